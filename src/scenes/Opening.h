@@ -2,9 +2,11 @@
 // wheel (t <= 22147).
 #pragma once
 
+#include <cstdint>
+
 #include "UMMath.h"
 
-// The wave's height in pixels at fraction U of the view width for DemoTime.
-Single WaveHeight(Single U);
+// The wave's height in pixels at fraction U of the view width at film time t.
+Single WaveHeight(int64_t t, Single U);
 // The opening wave, the film's first scene (t <= 22147).
-void DrawOpening();
+void DrawOpening(int64_t t);
