@@ -35,6 +35,7 @@
 #include "film/FilmSetup.h"
 #include "platform/RendererKind.h"
 #include "present/FramePresenter.h"
+#include "scenes/Film.h"
 #include "scenes/Timeline.h"
 
 namespace {
@@ -86,7 +87,8 @@ int main(int Count, char **Args) {
     std::fprintf(stderr, "capture_speed: no framebuffer objects to show the film scaled\n");
     return 1;
   }
-  if (!SetUpFilm(Width, Height)) return 1;
+  TFilm Film;
+  if (!SetUpFilm(Film, Width, Height)) return 1;
   std::printf("%dx%d at %d frames a second, %s path%s", Width, Height, Fps,
               SoftwarePath() ? "software" : "hardware", DrawOnly ? ", drawing only" : "");
   if (Shown) std::printf(", shown on %dx%d", ShownWidth, ShownHeight);
@@ -108,7 +110,7 @@ int main(int Count, char **Args) {
     if (Time > To) break;
     const auto Start = std::chrono::steady_clock::now();
     if (Shown) Presenter.BeginFrame(ShownWidth, ShownHeight);
-    DrawScene(TFrameInputs{Time, 0, 0});
+    DrawScene(Film, TFrameInputs{Time, 0, 0});
     if (Shown) Presenter.Present(ShownWidth, ShownHeight);
     if (DrawOnly)
       glFinish();

@@ -19,10 +19,13 @@
 #include "UMTypes.h"
 #include "film/FilmSetup.h"
 #include "scenes/Countdown.h"
+#include "scenes/Film.h"
 #include "scenes/Organism.h"
 #include "scenes/Timeline.h"
 
 namespace {
+// The film the benchmarks draw, set up once.
+TFilm Film;
 
 constexpr int Width = 1024;
 constexpr int Height = 768;
@@ -57,10 +60,10 @@ const TInstant Instants[] = {
 // The levels of a loud beat, so the organism's outlines ripple as in the film.
 void FilmFrame(benchmark::State &State, int64_t Time) {
   const TFrameInputs Frame{Time, 0.8f, 0.6f};
-  DrawScene(Frame);  // untimed: lets the driver build its state variants first
+  DrawScene(Film, Frame);  // untimed: lets the driver build its state variants first
   glFinish();
   for (auto _ : State) {
-    DrawScene(Frame);
+    DrawScene(Film, Frame);
     glFinish();
   }
 }
@@ -89,7 +92,7 @@ int main(int Count, char **Args) {
     std::fprintf(stderr, "frames_glbench: no headless GL context: %s\n", Error.c_str());
     return 1;
   }
-  if (!SetUpFilm(Width, Height)) return 1;
+  if (!SetUpFilm(Film, Width, Height)) return 1;
 
   for (const TInstant &Instant : Instants) {
     const std::string Name = "Frame/" + std::to_string(Instant.Time) + "/" + Instant.Windows;

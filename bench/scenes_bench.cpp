@@ -32,12 +32,12 @@
 #include "UMTextures.h"
 #include "UMTypes.h"
 #include "film/Precompute.h"
+#include "kernels/BranchTree.h"
 #include "scenes/Attractor.h"
 #include "scenes/BlobField.h"
-#include "scenes/BranchTree.h"
 #include "scenes/Branches.h"
-#include "scenes/CarriedState.h"
 #include "scenes/DiscStamps.h"
+#include "scenes/Film.h"
 #include "scenes/Finale.h"
 #include "scenes/Organism.h"
 #include "scenes/Profile.h"
@@ -47,6 +47,8 @@
 
 namespace {
 TOgl View;
+// The film the benchmarks draw from (the set-up below fills it again).
+TFilm Film;
 uint32_t FilmHeight = 0;  // the height the film was last precomputed for
 
 void SetUpView(uint32_t Width, uint32_t Height) {
@@ -67,8 +69,8 @@ BENCHMARK(WaveStrands)->Unit(benchmark::kMicrosecond);
 
 void AttractorWindow(benchmark::State &State) {
   SetUpView(1024, 768);
-  BuildAttractorList();
-  for (auto _ : State) DrawAttractorWindow(25000);
+  BuildAttractorList(Film);
+  for (auto _ : State) DrawAttractorWindow(Film, 25000);
 }
 BENCHMARK(AttractorWindow)->Unit(benchmark::kMicrosecond);
 
@@ -76,8 +78,8 @@ BENCHMARK(AttractorWindow)->Unit(benchmark::kMicrosecond);
 void BuildLists(benchmark::State &State) {
   SetUpView(1024, 768);
   for (auto _ : State) {
-    BuildAttractorList();
-    BuildBranchList();
+    BuildAttractorList(Film);
+    BuildBranchList(Film);
   }
 }
 BENCHMARK(BuildLists)->Unit(benchmark::kMillisecond);
@@ -88,11 +90,11 @@ void BlobField(benchmark::State &State) {
   FieldTex.Width = FieldTex.Height = 512;
   FieldTex.BytesPerPixel = 3;
   FieldTex.Data.assign(512 * 512 * 3, 0);
-  InitBlobs();
+  InitBlobs(Film);
   const Single Wipe = static_cast<Single>(State.range(0)) / 1000;
   int64_t t = 40000;
   for (auto _ : State) {
-    DrawBlobField(t, 1, Wipe);
+    DrawBlobField(Film, t, 1, Wipe);
     t += 16;  // the blobs move and advance as in the film
   }
 }
@@ -115,14 +117,14 @@ BENCHMARK(MosaicFade)->Unit(benchmark::kMicrosecond);
 // any moment).
 void Finale(benchmark::State &State) {
   SetUpView(1024, 768);
-  BuildProfile();
-  for (auto _ : State) DrawFinale(0.5f);
+  BuildProfile(Film.Profile);
+  for (auto _ : State) DrawFinale(Film, 0.5f);
 }
 BENCHMARK(Finale)->Unit(benchmark::kMicrosecond);
 
 // Start-up cost, not per frame.
 void BuildLandscape(benchmark::State &State) {
-  for (auto _ : State) BuildProfile();
+  for (auto _ : State) BuildProfile(Film.Profile);
 }
 BENCHMARK(BuildLandscape)->Unit(benchmark::kMicrosecond);
 
@@ -131,16 +133,16 @@ BENCHMARK(BuildLandscape)->Unit(benchmark::kMicrosecond);
 void Worms(benchmark::State &State) {
   SetUpView(1024, 768);
   RandSeed = 8181;
-  InitWormTracks();
-  const TWormState Start = Carried.Worms;
+  InitWormTracks(Film);
+  const TWormState Start = Film.Carried.Worms;
   int64_t t = 73001;
   for (auto _ : State) {
-    DrawWorms(static_cast<uint32_t>(t),
+    DrawWorms(Film, static_cast<uint32_t>(t),
               t < 83000 ? static_cast<Single>(Extended(t - 73000) / 10000) : Single(1));
     t += 16;
     if (t > 90000) {
       t = 73001;
-      Carried.Worms = Start;
+      Film.Carried.Worms = Start;
     }
   }
 }
@@ -151,7 +153,7 @@ BENCHMARK(Worms)->Unit(benchmark::kMicrosecond);
 // swelling.
 void OrganismWindow(benchmark::State &State) {
   SetUpView(1024, 768);
-  for (auto _ : State) DrawOrganismWindow(State.range(0), 0.8f, 0.6f);
+  for (auto _ : State) DrawOrganismWindow(Film, State.range(0), 0.8f, 0.6f);
 }
 BENCHMARK(OrganismWindow)->Arg(66000)->Arg(76000)->Unit(benchmark::kMicrosecond);
 
@@ -213,14 +215,14 @@ TTimelineEffects NoEffects() {
   TTimelineEffects e;
   e.DrawOpening = [](int64_t) {};
   e.DrawWaveStrands = [](int64_t) {};
-  e.DrawAttractorWindow = [](int64_t) {};
-  e.DrawBranches = [](Single, Single, Single, Single, Single) {};
-  e.DrawBlobField = [](int64_t, Single, Single) {};
+  e.DrawAttractorWindow = [](TFilm &, int64_t) {};
+  e.DrawBranches = [](TFilm &, Single, Single, Single, Single, Single) {};
+  e.DrawBlobField = [](TFilm &, int64_t, Single, Single) {};
   e.DrawDiscStamps = [](int64_t) {};
-  e.DrawOrganismWindow = [](int64_t, Single, Single) {};
-  e.DrawWorms = [](uint32_t, Single) {};
+  e.DrawOrganismWindow = [](TFilm &, int64_t, Single, Single) {};
+  e.DrawWorms = [](TFilm &, uint32_t, Single) {};
   e.DrawMosaicFade = [](Single) {};
-  e.DrawFinale = [](Single) {};
+  e.DrawFinale = [](TFilm &, Single) {};
   return e;
 }
 
@@ -229,7 +231,7 @@ void SetUpFilm(uint32_t Height) {
   if (FilmHeight == Height) return;
   SetUpView(Height * 4 / 3, Height);
   Ogl->InitGL();
-  Precompute();
+  Precompute(Film);
   glLineWidth(2.1f);
   FilmHeight = Height;
 }
@@ -256,7 +258,7 @@ void CountCalls(benchmark::State &State, const TTimelineEffects &Effects, int64_
   Gl.Primitives.clear();
   Gl.ColorCalls = Gl.TexCoordCalls = 0;
   Gl.Recording = true;
-  DrawScene(TFrameInputs{Time, 0, 0}, Effects);
+  DrawScene(Film, TFrameInputs{Time, 0, 0}, Effects);
   Gl.Recording = false;
   const size_t Vertices = Gl.VertexCount();
   State.counters["vertices"] = static_cast<double>(Vertices);
@@ -269,10 +271,11 @@ void CountCalls(benchmark::State &State, const TTimelineEffects &Effects, int64_
 }
 
 // The branches computed by the drawing thread alone, in a tree of their own.
-void DrawBranchesInOneThread(Single StartX, Single StartY, Single Length, Single FullLength,
-                             Single CurlRadius) {
+void DrawBranchesInOneThread(TFilm &, Single StartX, Single StartY, Single Length,
+                             Single FullLength, Single CurlRadius) {
   static TBranchTree Tree(TTreeFilling{ArcVertices, false});
-  DrawBranches(Tree, StartX, StartY, Length, FullLength, CurlRadius);
+  static TArrayBuffer Vertices;
+  DrawBranches(Tree, Vertices, StartX, StartY, Length, FullLength, CurlRadius);
 }
 
 void WindowFrames(benchmark::State &State, const TWindow &Window, uint32_t Height, bool Helper) {
@@ -284,7 +287,7 @@ void WindowFrames(benchmark::State &State, const TWindow &Window, uint32_t Heigh
   const int64_t Span = To - From + 1;
   int64_t Step = 0;
   for (auto _ : State) {
-    DrawScene(TFrameInputs{From + Step % Span, 0, 0}, Effects);
+    DrawScene(Film, TFrameInputs{From + Step % Span, 0, 0}, Effects);
     Step += 16;
   }
   CountCalls(State, Effects, From + Span / 2);

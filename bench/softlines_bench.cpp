@@ -9,8 +9,9 @@
 #include <cmath>
 
 #include "UMTypes.h"
-#include "scenes/SoftLines.h"
+#include "kernels/BranchTree.h"
 #include "scenes/SoftTree.h"
+#include "softpath/SoftLines.h"
 
 namespace {
 constexpr int Width = 1024, Height = 768;
@@ -20,7 +21,8 @@ TStrips Tree() {
   TStrips Strips;
   RandSeed = 8181;
   const float Length = 0.65f * Height;
-  CollectBranches(Strips, 0, 0.8f * Height, Length, Length, 0.25f * Height);
+  static TBranchTree Computed;
+  CollectBranches(Computed, Strips, 0, 0.8f * Height, Length, Length, 0.25f * Height);
   return Strips;
 }
 

@@ -14,33 +14,33 @@
 #include "UMOgl.h"
 #include "UMTextures.h"
 #include "UMTypes.h"
-#include "scenes/BlobColumn.h"
+#include "kernels/BlobColumn.h"
 #include "scenes/BlobField.h"
-#include "scenes/CarriedState.h"
+#include "scenes/Film.h"
 
 namespace {
-// The carried blobs and their phase.
-const std::vector<TBlob> &Blobs = Carried.Field.Blobs;
-const Single &BlobPhase = Carried.Field.Phase;
-
 class BlobFieldTest : public TSceneTest {
 protected:
+  // The carried blobs and their phase.
+  const std::vector<TBlob> &Blobs = Film.Carried.Field.Blobs;
+  const Single &BlobPhase = Film.Carried.Field.Phase;
+
   void SetUp() override {
     TSceneTest::SetUp();
     FieldTex.Width = FieldTex.Height = 512;
     FieldTex.BytesPerPixel = 3;
     FieldTex.Data.assign(512 * 512 * 3, 0);
-    Carried.Field = TBlobFieldState();
-    InitBlobs();
+    Film.Carried.Field = TBlobFieldState();
+    InitBlobs(Film);
   }
   // FieldTex, the blobs and their phases are globals other suites see.
   void TearDown() override {
     FieldTex = TTexture();
-    Carried.Field = TBlobFieldState();
+    Film.Carried.Field = TBlobFieldState();
     TSceneTest::TearDown();
   }
 
-  void Draw(int64_t t, Single Alpha = 1, Single Wipe = 0) { DrawBlobField(t, Alpha, Wipe); }
+  void Draw(int64_t t, Single Alpha = 1, Single Wipe = 0) { DrawBlobField(Film, t, Alpha, Wipe); }
   uint8_t Grey(int X, int Y) const { return FieldTex.Data[(size_t(Y) * 512 + size_t(X)) * 3]; }
 };
 
@@ -154,7 +154,7 @@ TEST_F(BlobFieldTest, InitBlobsDrawsTheFilmsBlobs) {
   RandSeed = 9191;
   for (int i = 0; i < 90; ++i) Random(512);
   const uint32_t After90 = RandSeed;
-  InitBlobs();
+  InitBlobs(Film);
   EXPECT_EQ(RandSeed, After90);
 }
 

@@ -15,10 +15,10 @@
 #include "UMMath.h"
 #include "UMOgl.h"
 #include "UMTypes.h"
-#include "scenes/BranchTree.h"
+#include "kernels/BranchTree.h"
+#include "kernels/CurlArc.h"
 #include "scenes/Branches.h"
-#include "scenes/CarriedState.h"
-#include "scenes/CurlArc.h"
+#include "scenes/Film.h"
 
 namespace {
 class BranchesTest : public TSceneTest {
@@ -28,7 +28,7 @@ protected:
     ResetRecording();
     const Extended H = View.ViewHeight;
     RandSeed = 8181;
-    DrawBranches(0, static_cast<Single>(H * 0.8L), static_cast<Single>(H * 0.65L),
+    DrawBranches(Film, 0, static_cast<Single>(H * 0.8L), static_cast<Single>(H * 0.65L),
                  static_cast<Single>(H * 0.65L), CurlRadius);
     return RecordedGL().Primitives;
   }
@@ -97,7 +97,7 @@ TEST_F(BranchesTest, ShortBranchesDrawTwoArcsOrNothing) {
   for (const Case &c : Cases) {
     ResetRecording();
     RandSeed = 42;
-    DrawBranches(100, 100, c.Length, 10, 20);
+    DrawBranches(Film, 100, 100, c.Length, 10, 20);
     EXPECT_EQ(RecordedGL().Primitives.size(), c.Arcs) << "Length " << c.Length;
     EXPECT_EQ(RandSeed, SeedAfterDraws(42, static_cast<int>(c.Arcs))) << "Length " << c.Length;
   }
@@ -149,17 +149,17 @@ TEST_F(BranchesTest, ListIsTheLiveTreeAtTheListsRadius) {
     LoadGlArrayCalls(Arrays ? RecordingGLProcAddress : nullptr);
     ResetRecording();
     View.ViewHeight = 600;  // the list takes the view height of its moment
-    BuildBranchList();
+    BuildBranchList(Film);
     EXPECT_TRUE(RecordedGL().Primitives.empty()) << Arrays;  // made, not drawn
     std::vector<TGLPrimitive> List;
     if (Arrays) {
       EXPECT_EQ(RecordedGL().CountCalls("glNewList"), 0u);
-      DrawBranchList();
+      DrawBranchList(Film);
       List = RecordedGL().Primitives;
       EXPECT_EQ(RecordedGL().CountCalls("glMultiDrawArrays"), 1u);
     } else {
       EXPECT_EQ(RecordedGL().CallsNamed("glNewList").at(0).Arg(1), GL_COMPILE);
-      List = RecordedGL().Lists.at(Carried.Lists.Branches).Primitives;
+      List = RecordedGL().Lists.at(Film.Carried.Lists.Branches).Primitives;
     }
 
     const auto &Live = DrawTree(static_cast<Single>(600 * 0.1L));
@@ -287,7 +287,8 @@ TEST_F(BranchesTest, FastTreeEqualsThePlainRecursion) {
     const std::vector<uint32_t> Plain = TakeRecording();
     for (int Run = 0; Run < 3; ++Run) {
       RandSeed = c.Seed;
-      DrawBranches(*Trees[Run], c.StartX, c.StartY, c.Length, c.Length, c.CurlRadius);
+      DrawBranches(*Trees[Run], Film.Branches.LiveVertices, c.StartX, c.StartY, c.Length, c.Length,
+                   c.CurlRadius);
       const bool Same = TakeRecording() == Plain;
       EXPECT_TRUE(Same) << "length " << c.Length << " radius " << c.CurlRadius << " run " << Run;
       EXPECT_EQ(RandSeed, PlainSeed);

@@ -29,7 +29,7 @@ protected:
     DiscTex.TexId = Disc;
     CreditsTex.TexId = Credits;
     // A profile whose values show which element was read: j / 1280.
-    for (int j = 0; j <= 1280; ++j) Profile[j] = static_cast<Single>(j / 1280.0L);
+    for (size_t j = 0; j <= 1280; ++j) Film.Profile[j] = static_cast<Single>(j / 1280.0L);
   }
   void TearDown() override {
     GlowTex.TexId = DiscTex.TexId = CreditsTex.TexId = 0;
@@ -39,7 +39,7 @@ protected:
   const std::vector<TGLPrimitive> &Finale(Single p) {
     ResetRecording();
     RandSeed = 12345;
-    DrawFinale(p);
+    DrawFinale(Film, p);
     return RecordedGL().Primitives;
   }
   const TGLPrimitive &Mosaic(Single p) {

@@ -8,8 +8,8 @@
 
 #include "RecordingGL.h"
 #include "SceneTest.h"
+#include "gl/VertexBatch.h"
 #include "platform/GlArrayCalls.h"
-#include "scenes/VertexBatch.h"
 
 TEST(GlArrayCallsTest, NeedsVersionOnePointFive) {
   const struct {

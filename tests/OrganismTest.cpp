@@ -19,8 +19,8 @@
 #include "UMMath.h"
 #include "UMOgl.h"
 #include "UMTypes.h"
+#include "kernels/OrganismRipples.h"
 #include "scenes/Organism.h"
-#include "scenes/OrganismRipples.h"
 #include "sound/DecodedTrack.h"
 #include "sound/Fmod.h"
 
@@ -65,7 +65,7 @@ protected:
   // The whole scene at t with the music's levels Left and Right.
   const std::vector<TGLPrimitive> &DrawWindow(int64_t t, Single Left = 0, Single Right = 0) {
     ResetRecording();
-    DrawOrganismWindow(t, Left, Right);
+    DrawOrganismWindow(Film, t, Left, Right);
     return RecordedGL().Primitives;
   }
 
@@ -231,7 +231,7 @@ TEST_F(OrganismTest, DepthDecidesWhetherChildrenAreDrawn) {
   } Cases[] = {{0, 156 * 3}, {1, 31 * 3}, {2, 6 * 3}, {3, 3}};
   for (const auto &Case : Cases) {
     ResetRecording();
-    DrawOrganism(66000, Case.Depth, 0.5f, 0.5f, 0.25f, 300, 300, 100);
+    DrawOrganism(Film, 66000, Case.Depth, 0.5f, 0.5f, 0.25f, 300, 300, 100);
     EXPECT_EQ(RecordedGL().Primitives.size(), Case.Primitives) << Case.Depth;
   }
 }

@@ -10,28 +10,34 @@
 #include "UMTypes.h"
 #include "scenes/Profile.h"
 
+namespace {
+// The table under test, new for each test.
+TProfile Profile;
+}  // namespace
+
 TEST(ProfileTest, BuiltTableHasTheLandscapesFigures) {
   std::fill(std::begin(Profile), std::end(Profile), 5.0f);  // stale values must not survive
   RandSeed = 1;
-  BuildProfile();
+  BuildProfile(Profile);
 
   // One maximum, exactly 1; every element in (0, 1].
   EXPECT_EQ(Profile[29], 1.0f);
   EXPECT_EQ(std::count(std::begin(Profile), std::end(Profile), 1.0f), 1);
-  EXPECT_EQ(std::max_element(std::begin(Profile), std::end(Profile)) - Profile, 29);
-  EXPECT_EQ(std::min_element(std::begin(Profile), std::end(Profile)) - Profile, 822);
+  EXPECT_EQ(std::max_element(std::begin(Profile), std::end(Profile)) - Profile.begin(), 29);
+  EXPECT_EQ(std::min_element(std::begin(Profile), std::end(Profile)) - Profile.begin(), 822);
   for (int j = 0; j <= 1280; ++j) {
-    EXPECT_GT(Profile[j], 0.0f) << "j = " << j;
-    EXPECT_LE(Profile[j], 1.0f) << "j = " << j;
+    EXPECT_GT(Profile[static_cast<size_t>(j)], 0.0f) << "j = " << j;
+    EXPECT_LE(Profile[static_cast<size_t>(j)], 1.0f) << "j = " << j;
   }
   const struct {
     int Index;
     float Height;
   } Samples[] = {{30, 0.9971f}, {0, 0.9965f}, {640, 0.7755f}, {1280, 0.6832f}, {822, 0.5739f}};
-  for (const auto &s : Samples) EXPECT_NEAR(Profile[s.Index], s.Height, 5e-5) << "j = " << s.Index;
+  for (const auto &s : Samples)
+    EXPECT_NEAR(Profile[static_cast<size_t>(s.Index)], s.Height, 5e-5) << "j = " << s.Index;
   float Second = 0;
   for (int j = 0; j <= 1280; ++j)
-    if (j != 29) Second = std::max(Second, Profile[j]);
+    if (j != 29) Second = std::max(Second, Profile[static_cast<size_t>(j)]);
   EXPECT_EQ(Second, Profile[30]);
 
   // The seed ends 1472 draws past 8181.
@@ -42,7 +48,8 @@ TEST(ProfileTest, BuiltTableHasTheLandscapesFigures) {
 }
 
 TEST(ProfileTest, LookupRoundsHalvesToEvenAndStaysInsideTheTable) {
-  for (int j = 0; j <= 1280; ++j) Profile[j] = static_cast<Single>(j);  // value = index
+  for (int j = 0; j <= 1280; ++j)
+    Profile[static_cast<size_t>(j)] = static_cast<Single>(j);  // value = index
   const float Inf = std::numeric_limits<float>::infinity();
   const struct {
     float x;
@@ -60,8 +67,8 @@ TEST(ProfileTest, LookupRoundsHalvesToEvenAndStaysInsideTheTable) {
       {Inf, 1280},
       {std::numeric_limits<float>::quiet_NaN(), 0},
   };
-  for (const auto &c : Cases) EXPECT_EQ(ProfileAt(c.x), c.Index) << "x = " << c.x;
+  for (const auto &c : Cases) EXPECT_EQ(ProfileAt(Profile, c.x), c.Index) << "x = " << c.x;
   // The horizon's arguments i / 640 read every second element.
   for (int i = 0; i <= 640; ++i)
-    ASSERT_EQ(ProfileAt(static_cast<Single>(i / 640.0L)), 2.0f * i) << "i = " << i;
+    ASSERT_EQ(ProfileAt(Profile, static_cast<Single>(i / 640.0L)), 2.0f * i) << "i = " << i;
 }

@@ -19,6 +19,7 @@
 #include "film/Precompute.h"
 #include "runner/RunDemo.h"
 #include "runner/RunnerCalls.h"
+#include "scenes/Film.h"
 #include "window/RenderWindow.h"
 
 namespace {
@@ -107,7 +108,7 @@ bool FakeFollow(FSOUND_HANDLE Stream, int64_t Time) {
   return true;
 }
 
-bool FakePrecompute() {
+bool FakePrecompute(TFilm &) {
   Note("Precompute");
   return Fake.PrecomputeSucceeds;
 }
@@ -118,7 +119,7 @@ void FakeDrawCountdown(uint32_t Ms) {
   Fake.Machine->TickCount += Fake.TicksPerLeaderFrame;
   glLineWidth(5);
 }
-bool FakeDrawScene(const TFrameInputs &Frame) {
+bool FakeDrawScene(TFilm &, const TFrameInputs &Frame) {
   Fake.Frames.push_back(Frame.Time);
   Fake.FrameLevels.push_back({Frame.LeftLevel, Frame.RightLevel});
   Fake.FrameLineWidths.push_back(RecordedGL().LineWidth);
@@ -590,7 +591,8 @@ TEST(RunnerPrecomputeTest, EndsInThePixelProjectionAndTheRestingState) {
   View.ViewHeight = 768;
   Ogl = &View;
   RecordedGL().Reset();
-  ASSERT_TRUE(Precompute());
+  TFilm Film;
+  ASSERT_TRUE(Precompute(Film));
   const auto &Calls = RecordedGL().Calls;
   ASSERT_GE(Calls.size(), 4u);
   const std::vector<std::pair<std::string, double>> Expected = {{"glDisable", GL_TEXTURE_2D},

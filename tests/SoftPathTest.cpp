@@ -14,10 +14,10 @@
 #include "platform/RendererKind.h"
 #include "scenes/Attractor.h"
 #include "scenes/Branches.h"
-#include "scenes/CarriedState.h"
-#include "scenes/SoftAttractor.h"
-#include "scenes/SoftLines.h"
+#include "scenes/Film.h"
 #include "scenes/SoftTree.h"
+#include "softpath/SoftAttractor.h"
+#include "softpath/SoftLines.h"
 
 TEST(RenderPathChoice, SoftwareOnlyForProcessorRasterisersUnlessForced) {
   struct Case {
@@ -72,11 +72,11 @@ TEST_F(SoftTreeTest, StripsAreTheArcsDrawBranchesDraws) {
   for (const Case &c : {Case{24, 3.5f}, Case{499.2f, 76.8f}}) {
     ResetRecording();
     RandSeed = 8181;
-    DrawBranches(0, 614.4f, c.Length, c.Length, c.CurlRadius);
+    DrawBranches(Film, 0, 614.4f, c.Length, c.Length, c.CurlRadius);
     const uint32_t SeedAfterGl = RandSeed;
     TStrips Strips;
     RandSeed = 8181;
-    CollectBranches(Strips, 0, 614.4f, c.Length, c.Length, c.CurlRadius);
+    CollectBranches(Film.Branches.Tree, Strips, 0, 614.4f, c.Length, c.Length, c.CurlRadius);
     EXPECT_EQ(RandSeed, SeedAfterGl) << "length " << c.Length;
     const auto &Arcs = RecordedGL().Primitives;
     ASSERT_EQ(Strips.Strips.size(), Arcs.size()) << "length " << c.Length;
@@ -96,8 +96,8 @@ TEST_F(SoftTreeTest, StripsAreTheArcsDrawBranchesDraws) {
 }
 
 TEST_F(SoftTreeTest, AttractorPointsAreTheListsVertices) {
-  BuildAttractorList();
-  const TGLPrimitive &Strip = RecordedGL().Lists[Carried.Lists.Attractor].Primitives.at(0);
+  BuildAttractorList(Film);
+  const TGLPrimitive &Strip = RecordedGL().Lists[Film.Carried.Lists.Attractor].Primitives.at(0);
   const std::vector<TAttractorPoint> &Points = AttractorPoints();
   ASSERT_EQ(Points.size(), Strip.Vertices.size());
   size_t Mismatches = 0;

@@ -12,7 +12,7 @@
 #include "UMOgl.h"
 #include "UMTextures.h"
 #include "UMTypes.h"
-#include "scenes/CarriedState.h"
+#include "scenes/Film.h"
 #include "scenes/Timeline.h"
 
 namespace {
@@ -29,26 +29,28 @@ TTimelineEffects WatchedEffects() {
   e.DrawWaveStrands = [](int64_t t) {
     RecordedGL().Record("DrawWaveStrands", {double(RandSeed), double(t)});
   };
-  e.DrawAttractorWindow = [](int64_t t) {
+  e.DrawAttractorWindow = [](TFilm &, int64_t t) {
     RecordedGL().Record("DrawAttractorWindow", {double(RandSeed), double(t)});
   };
-  e.DrawBranches = [](Single x, Single y, Single length, Single full, Single curl) {
+  e.DrawBranches = [](TFilm &, Single x, Single y, Single length, Single full, Single curl) {
     RecordedGL().Record("DrawBranches", {double(RandSeed), x, y, length, full, curl});
   };
-  e.DrawBlobField = [](int64_t t, Single alpha, Single wipe) {
+  e.DrawBlobField = [](TFilm &, int64_t t, Single alpha, Single wipe) {
     RecordedGL().Record("DrawBlobField", {double(RandSeed), alpha, wipe, double(t)});
   };
   e.DrawDiscStamps = [](int64_t t) {
     RecordedGL().Record("DrawDiscStamps", {double(RandSeed), double(t)});
   };
-  e.DrawOrganismWindow = [](int64_t t, Single left, Single right) {
+  e.DrawOrganismWindow = [](TFilm &, int64_t t, Single left, Single right) {
     RecordedGL().Record("DrawOrganismWindow", {double(RandSeed), double(t), left, right});
   };
-  e.DrawWorms = [](uint32_t time, Single fade) {
+  e.DrawWorms = [](TFilm &, uint32_t time, Single fade) {
     RecordedGL().Record("DrawWorms", {double(RandSeed), double(time), fade});
   };
   e.DrawMosaicFade = [](Single p) { RecordedGL().Record("DrawMosaicFade", {double(RandSeed), p}); };
-  e.DrawFinale = [](Single p) { RecordedGL().Record("DrawFinale", {double(RandSeed), p}); };
+  e.DrawFinale = [](TFilm &, Single p) {
+    RecordedGL().Record("DrawFinale", {double(RandSeed), p});
+  };
   return e;
 }
 
@@ -56,20 +58,20 @@ class TimelineTest : public TSceneTest {
 protected:
   void SetUp() override {
     TSceneTest::SetUp();
-    SavedBranchList = Carried.Lists.Branches;
-    Carried.Lists.Branches = TestBranchList;
+    SavedBranchList = Film.Carried.Lists.Branches;
+    Film.Carried.Lists.Branches = TestBranchList;
     SavedVignette = VignetteTex.TexId;
     VignetteTex.TexId = TestVignette;
   }
   void TearDown() override {
     VignetteTex.TexId = SavedVignette;
-    Carried.Lists.Branches = SavedBranchList;
+    Film.Carried.Lists.Branches = SavedBranchList;
     TSceneTest::TearDown();
   }
 
   // The frame at t through Effects (the watched ones unless given), with the levels of a loud
   // beat.
-  void DrawAt(int64_t t) { DrawScene(TFrameInputs{t, 0.75f, 0.25f}, Effects); }
+  void DrawAt(int64_t t) { DrawScene(Film, TFrameInputs{t, 0.75f, 0.25f}, Effects); }
 
   TTimelineEffects Effects = WatchedEffects();
 

@@ -17,10 +17,10 @@
 #include "UMTextures.h"
 #include "UMTypes.h"
 #include "film/Precompute.h"
+#include "kernels/WormWave.h"
 #include "scenes/Branches.h"
-#include "scenes/CarriedState.h"
+#include "scenes/Film.h"
 #include "scenes/UAWorms.h"
-#include "scenes/WormWave.h"
 
 namespace {
 const uint32_t Periods[WormCount] = {816, 1782, 2748, 3714, 1180, 2146, 3112};
@@ -30,17 +30,17 @@ protected:
   void SetUp() override {
     TSceneTest::SetUp();
     RandSeed = 4242;
-    InitWormTracks();
-    Start = Carried.Worms;
+    InitWormTracks(Film);
+    Start = Film.Carried.Worms;
   }
 
   // Back to the start of the worms' stretch, as a run that replays it.
-  void ResetWorms() { Carried.Worms = Start; }
+  void ResetWorms() { Film.Carried.Worms = Start; }
   TWormState Start{};
 
   const std::vector<TGLPrimitive> &Draw(uint32_t Time, Single Fade) {
     ResetRecording();
-    DrawWorms(Time, Fade);
+    DrawWorms(Film, Time, Fade);
     return RecordedGL().Primitives;
   }
 };
@@ -57,8 +57,8 @@ struct TExpected {
   Single X, Y, Grey, Alpha;
 };
 
-TExpected ExpectedVertex(int Worm, const TWormPoint *Q, Single Mu, Single Weight, bool Displaced,
-                         Single Fade) {
+TExpected ExpectedVertex(const TWormState &Worms, int Worm, const TWormPoint *Q, Single Mu,
+                         Single Weight, bool Displaced, Single Fade) {
   const Extended W = 1024, H = 768;
   Single px = CubicInterpolate(Q[0].X, Q[1].X, Q[2].X, Q[3].X, Mu);
   Single py = CubicInterpolate(Q[0].Y, Q[1].Y, Q[2].Y, Q[3].Y, Mu);
@@ -68,25 +68,25 @@ TExpected ExpectedVertex(int Worm, const TWormPoint *Q, Single Mu, Single Weight
     px = CosineInterpolate(ox, px, Weight);
     py = CosineInterpolate(oy, py, Weight);
   }
-  return {CosineInterpolate(Carried.Worms.WormAnchorX[Worm], px, Fade),
-          CosineInterpolate(Carried.Worms.WormAnchorY[Worm], py, Fade),
-          CosineInterpolate(0.5f, 0, Fade), LinearInterpolate(0, Weight, Fade)};
+  return {CosineInterpolate(Worms.WormAnchorX[Worm], px, Fade),
+          CosineInterpolate(Worms.WormAnchorY[Worm], py, Fade), CosineInterpolate(0.5f, 0, Fade),
+          LinearInterpolate(0, Weight, Fade)};
 }
 
-std::vector<TExpected> ExpectedWorm(int Worm, Single Fade) {
-  const TWormPoint *Q = Carried.Worms.WormTracks[Worm];
-  const Extended p = Carried.Worms.WormPhases[Worm];
+std::vector<TExpected> ExpectedWorm(const TWormState &Worms, int Worm, Single Fade) {
+  const TWormPoint *Q = Worms.WormTracks[Worm];
+  const Extended p = Worms.WormPhases[Worm];
   std::vector<TExpected> Strip;
   for (int k = 0; k <= 80; ++k) {
     const Single Mu = static_cast<Single>(p + (1 - p) * k / 80);
     const Single Weight = static_cast<Single>((1 - p) * k / 80);
-    Strip.push_back(ExpectedVertex(Worm, Q, Mu, Weight, true, Fade));
+    Strip.push_back(ExpectedVertex(Worms, Worm, Q, Mu, Weight, true, Fade));
   }
   for (int k = 0; k <= 80; ++k) {
     const Single Mu = static_cast<Single>((Extended(k) / 80) * p);
     const bool Displaced = k <= 80 * p;
     const Single Weight = Displaced ? static_cast<Single>(1 - p + Extended(k) / 80) : 1;
-    Strip.push_back(ExpectedVertex(Worm, Q + 1, Mu, Weight, Displaced, Fade));
+    Strip.push_back(ExpectedVertex(Worms, Worm, Q + 1, Mu, Weight, Displaced, Fade));
   }
   return Strip;
 }
@@ -105,7 +105,7 @@ TEST_F(WormsTest, PeriodsAreFixedAndPhasesFollowTheClockWithoutTouchingTheGenera
     Draw(Time, 1);
     EXPECT_EQ(RandSeed, 99u) << Time;
     for (int i = 0; i < WormCount; ++i)
-      EXPECT_EQ(Carried.Worms.WormPhases[i],
+      EXPECT_EQ(Film.Carried.Worms.WormPhases[i],
                 static_cast<Single>(Extended(Time % Periods[i]) / Periods[i]))
           << "worm " << i << " at " << Time;
   }
@@ -120,28 +120,28 @@ TEST_F(WormsTest, TracksContinueTheGeneratorFromTheBranchList) {
     View.ViewWidth = Heights[v] * 4 / 3;
     View.ViewHeight = Heights[v];
     const Extended W = View.ViewWidth, H = View.ViewHeight;
-    BuildBranchList();
+    BuildBranchList(Film);
     BranchSeeds[v] = RandSeed;
     ResetRecording();
-    ASSERT_TRUE(Precompute());
+    ASSERT_TRUE(Precompute(Film));
     ReleaseTextures();
 
     RandSeed = BranchSeeds[v];
     for (int i = 0; i < WormCount; ++i) {
       for (int n = 0; n < WormTrackPoints; ++n) {
-        EXPECT_EQ(Carried.Worms.WormTracks[i][n].X,
+        EXPECT_EQ(Film.Carried.Worms.WormTracks[i][n].X,
                   static_cast<Single>(Random(static_cast<int32_t>(W))))
             << H << ": " << i << "," << n;
-        EXPECT_EQ(Carried.Worms.WormTracks[i][n].Y,
+        EXPECT_EQ(Film.Carried.Worms.WormTracks[i][n].Y,
                   static_cast<Single>(Random(static_cast<int32_t>(H))))
             << H << ": " << i << "," << n;
       }
       // Anchors in a box of 0.14 of the view from 0.43 of it.
       const Extended AnchorX = Random(static_cast<int32_t>(std::lrint(W * 0.14L))) + W * 0.43L;
       const Extended AnchorY = Random(static_cast<int32_t>(std::lrint(H * 0.14L))) + H * 0.43L;
-      EXPECT_NEAR(Carried.Worms.WormAnchorX[i], AnchorX, 1e-3) << H << ": " << i;
-      EXPECT_NEAR(Carried.Worms.WormAnchorY[i], AnchorY, 1e-3) << H << ": " << i;
-      EXPECT_EQ(Carried.Worms.PrevWormPhases[i], 0) << H << ": " << i;
+      EXPECT_NEAR(Film.Carried.Worms.WormAnchorX[i], AnchorX, 1e-3) << H << ": " << i;
+      EXPECT_NEAR(Film.Carried.Worms.WormAnchorY[i], AnchorY, 1e-3) << H << ": " << i;
+      EXPECT_EQ(Film.Carried.Worms.PrevWormPhases[i], 0) << H << ": " << i;
     }
     const uint32_t SeedLeft = RandSeed;  // 12 draws per worm
     EXPECT_EQ(SeedLeft, SeedAfterDraws(BranchSeeds[v], 84)) << H;
@@ -167,7 +167,7 @@ TEST_F(WormsTest, StripsFollowTheFormulasBitForBit) {
     for (int i = 0; i < WormCount; ++i) {
       const TGLPrimitive &Strip = Strips[static_cast<size_t>(i)];
       EXPECT_EQ(Strip.Mode, static_cast<GLenum>(GL_LINE_STRIP));
-      const std::vector<TExpected> Expected = ExpectedWorm(i, c.Fade);
+      const std::vector<TExpected> Expected = ExpectedWorm(Film.Carried.Worms, i, c.Fade);
       ASSERT_EQ(Strip.Vertices.size(), Expected.size());
       for (size_t k = 0; k < Expected.size(); ++k) {
         const TGLVertex &v = Strip.Vertices[k];
@@ -188,8 +188,8 @@ TEST_F(WormsTest, FadeEndsAndPhaseZero) {
   const auto &Collapsed = Draw(2000, 0);
   for (int i = 0; i < WormCount; ++i)
     for (const TGLVertex &v : Collapsed[static_cast<size_t>(i)].Vertices) {
-      ASSERT_EQ(v.X, Carried.Worms.WormAnchorX[i]) << i;
-      ASSERT_EQ(v.Y, Carried.Worms.WormAnchorY[i]) << i;
+      ASSERT_EQ(v.X, Film.Carried.Worms.WormAnchorX[i]) << i;
+      ASSERT_EQ(v.Y, Film.Carried.Worms.WormAnchorY[i]) << i;
       ASSERT_EQ(v.A, 0) << i;
       ASSERT_EQ(v.R, 0.5f) << i;
     }
@@ -200,8 +200,8 @@ TEST_F(WormsTest, FadeEndsAndPhaseZero) {
   const auto &Complete = Draw(816, 1);
   for (int i = 0; i < WormCount; ++i) {
     const auto &V = Complete[static_cast<size_t>(i)].Vertices;
-    const TWormPoint *Q = Carried.Worms.WormTracks[i];
-    const Single p = Carried.Worms.WormPhases[i];
+    const TWormPoint *Q = Film.Carried.Worms.WormTracks[i];
+    const Single p = Film.Carried.Worms.WormPhases[i];
     for (const TGLVertex &v : V) ASSERT_EQ(v.R, 0) << i;
     EXPECT_EQ(V[80].X, V[81].X) << i;
     EXPECT_EQ(V[80].Y, V[81].Y) << i;
@@ -211,10 +211,10 @@ TEST_F(WormsTest, FadeEndsAndPhaseZero) {
     EXPECT_EQ(V[0].A, 0) << i;  // the tail is transparent
   }
   // Worm 0 at phase 0: the front half is 81 vertices on Q[2], opaque.
-  ASSERT_EQ(Carried.Worms.WormPhases[0], 0);
+  ASSERT_EQ(Film.Carried.Worms.WormPhases[0], 0);
   for (size_t k = 81; k < 162; ++k) {
-    EXPECT_EQ(Complete[0].Vertices[k].X, Carried.Worms.WormTracks[0][2].X) << k;
-    EXPECT_EQ(Complete[0].Vertices[k].Y, Carried.Worms.WormTracks[0][2].Y) << k;
+    EXPECT_EQ(Complete[0].Vertices[k].X, Film.Carried.Worms.WormTracks[0][2].X) << k;
+    EXPECT_EQ(Complete[0].Vertices[k].Y, Film.Carried.Worms.WormTracks[0][2].Y) << k;
     EXPECT_EQ(Complete[0].Vertices[k].A, 1) << k;
   }
 }
@@ -231,7 +231,7 @@ TEST_F(WormsTest, WrappingWormsAdvanceInOrderFromTheCallersGenerator) {
     Draw(c.PrevTime, 1);
     TWormPoint Before[WormCount][WormTrackPoints];
     for (int i = 0; i < WormCount; ++i)
-      for (int n = 0; n < WormTrackPoints; ++n) Before[i][n] = Carried.Worms.WormTracks[i][n];
+      for (int n = 0; n < WormTrackPoints; ++n) Before[i][n] = Film.Carried.Worms.WormTracks[i][n];
 
     RandSeed = 31337;
     Draw(c.Time, 1);
@@ -241,7 +241,7 @@ TEST_F(WormsTest, WrappingWormsAdvanceInOrderFromTheCallersGenerator) {
     int Advanced = 0;
     for (int i = 0; i < WormCount; ++i) {
       const bool Wraps = c.Time % Periods[i] < c.PrevTime % Periods[i];
-      const TWormPoint *Q = Carried.Worms.WormTracks[i];
+      const TWormPoint *Q = Film.Carried.Worms.WormTracks[i];
       if (!Wraps) {
         for (int n = 0; n < WormTrackPoints; ++n)
           EXPECT_TRUE(Q[n].X == Before[i][n].X && Q[n].Y == Before[i][n].Y) << c.Time << " " << i;
@@ -265,8 +265,8 @@ TEST_F(WormsTest, WrappingWormsAdvanceInOrderFromTheCallersGenerator) {
   EXPECT_EQ(RandSeed, 5u);
   for (int i = 0; i < WormCount; ++i)
     for (int n = 0; n < WormTrackPoints; ++n)
-      EXPECT_TRUE(Carried.Worms.WormTracks[i][n].X == Start.WormTracks[i][n].X &&
-                  Carried.Worms.WormTracks[i][n].Y == Start.WormTracks[i][n].Y);
+      EXPECT_TRUE(Film.Carried.Worms.WormTracks[i][n].X == Start.WormTracks[i][n].X &&
+                  Film.Carried.Worms.WormTracks[i][n].Y == Start.WormTracks[i][n].Y);
 }
 
 // A caller replays the stretch from ResetWorms: the same frames from the same
@@ -278,9 +278,9 @@ TEST_F(WormsTest, ReplayFromResetRepeatsTheStretch) {
   for (int Run = 0; Run < 2; ++Run) {
     ResetWorms();
     RandSeed = 2024;
-    for (uint32_t t = 73001; t <= 80000; t += 16) DrawWorms(t, 1);
+    for (uint32_t t = 73001; t <= 80000; t += 16) DrawWorms(Film, t, 1);
     SeedsLeft[Run] = RandSeed;
-    std::memcpy(Tracks[Run], Carried.Worms.WormTracks, sizeof(Carried.Worms.WormTracks));
+    std::memcpy(Tracks[Run], Film.Carried.Worms.WormTracks, sizeof(Film.Carried.Worms.WormTracks));
   }
   RecordedGL().Recording = true;
   EXPECT_EQ(SeedsLeft[0], SeedsLeft[1]);

@@ -5,6 +5,7 @@
 #include "UMOgl.h"
 #include "UMTextures.h"
 #include "film/Precompute.h"
+#include "gl/LineWidth.h"
 
 void SetFilmView() {
   Ogl->ViewWidth = Ogl->ModeWidth;
@@ -16,15 +17,16 @@ bool InitFilmContext(int32_t Width, int32_t Height) {
   return Ogl->InitGL();
 }
 
-void StartFilmPicture() { glLineWidth(2.1f); }
+void StartFilmPicture() { glLineWidth(FilmLineWidth); }
 
-bool SetUpFilm(int32_t Width, int32_t Height, void (*Leader)(void *Context), void *LeaderContext) {
+bool SetUpFilm(TFilm &Film, int32_t Width, int32_t Height, void (*Leader)(void *Context),
+               void *LeaderContext) {
   if (!Ogl) Ogl = new TOgl;
   Ogl->ModeWidth = static_cast<uint32_t>(Width);
   Ogl->ModeHeight = static_cast<uint32_t>(Height);
   Ogl->ModeBits = 32;
   SetFilmView();
-  if (!InitFilmContext(Width, Height) || !Precompute()) return false;
+  if (!InitFilmContext(Width, Height) || !Precompute(Film)) return false;
   if (Leader) Leader(LeaderContext);
   StartFilmPicture();
   return true;

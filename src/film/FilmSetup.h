@@ -22,14 +22,16 @@ bool InitFilmContext(int32_t Width, int32_t Height);
 // every scene starts from. The leader draws with GL's default width.
 void StartFilmPicture();
 
+struct TFilm;
+
 // An offline run's whole set-up, in the demo's order, in a current context
-// with a platform backend set: creates Ogl when there is none with a Width x
-// Height x 32 mode, SetFilmView, InitFilmContext, Precompute, then Leader
-// (when given: the countdown frames, drawn as the demo draws them before the
-// line width changes), then StartFilmPicture. Leaves the pixel projection in
-// force, as between frames. False when the precomputation failed (a texture
-// could not be set up; the platform's MessageBox has been told why).
-bool SetUpFilm(int32_t Width, int32_t Height, void (*Leader)(void *Context) = nullptr,
+// with a platform backend set, into a new film record: creates Ogl when there is none with a Width
+// x Height x 32 mode, SetFilmView, InitFilmContext, Precompute, then Leader (when given: the
+// countdown frames, drawn as the demo draws them before the line width changes), then
+// StartFilmPicture. Leaves the pixel projection in force, as between frames. False when the
+// precomputation failed (a texture could not be set up; the platform's MessageBox has been told
+// why).
+bool SetUpFilm(TFilm &Film, int32_t Width, int32_t Height, void (*Leader)(void *Context) = nullptr,
                void *LeaderContext = nullptr);
 
 // Frees the Ogl that SetUpFilm created and empties the textures' pixels, as

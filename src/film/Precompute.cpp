@@ -8,24 +8,19 @@
 #include "platform/Platform.h"
 #include "platform/RendererKind.h"
 #include "scenes/BlobField.h"
-#include "scenes/CarriedState.h"
 #include "scenes/DisplayLists.h"
+#include "scenes/Film.h"
 #include "scenes/Profile.h"
 #include "scenes/UAWorms.h"
-#include "scenes/ViewPicture.h"
 
-bool Precompute() {
+bool Precompute(TFilm &Film) {
   DecideRenderPath();
   LoadGlArrayCalls(&PlatformGlEntry);
-  TViewPicture::ForgetAll();
-  // Every run starts from the record the steps below fill, whatever a run
-  // before it left.
-  Carried = TCarriedState();
-  BuildProfile();
-  InitBlobs();
-  BuildDisplayLists();
+  BuildProfile(Film.Profile);
+  InitBlobs(Film);
+  BuildDisplayLists(Film);
   if (!SetUpTextures()) return false;
-  InitWormTracks();
+  InitWormTracks(Film);
   Ogl->BeginOrtho();
   glDisable(GL_TEXTURE_2D);
   glEnable(GL_BLEND);

@@ -4,6 +4,9 @@
 // Steps in the film's order (several reseed the generator, so the order
 // decides the pictures): landscape, blobs, display lists, textures, worm
 // tracks, then the pixel projection and the resting GL state. Needs a current
-// GL context. Returns false when a texture could not be set up (the viewer
+// GL context and a new film record, which it fills (the record's GL names
+// belong to this context). Returns false when a texture could not be set up (the viewer
 // has been told).
-bool Precompute();
+struct TFilm;
+
+bool Precompute(TFilm &Film);

@@ -10,6 +10,7 @@
 #include "platform/Platform.h"
 #include "present/FramePresenter.h"
 #include "runner/RunnerCalls.h"
+#include "scenes/Film.h"
 #include "scenes/FilmTiming.h"
 #include "window/RenderWindow.h"
 
@@ -140,11 +141,12 @@ int64_t MillisecondsSinceStart(int64_t Frequency) {
 
 // One film frame at the clock's time with the music's output levels of the
 // moment; a failed level query leaves the previous levels (0 at the start).
-bool DrawFilmFrame(const TRunnerCalls &Calls, TFrameInputs &Frame, TFramePresenter &Presenter) {
+bool DrawFilmFrame(const TRunnerCalls &Calls, TFilm &Record, TFrameInputs &Frame,
+                   TFramePresenter &Presenter) {
   BeginFrame(Presenter);
   Frame.Time = DemoTime;
   Calls.Sound.FSOUND_GetCurrentLevels(0, &Frame.LeftLevel, &Frame.RightLevel);
-  return Calls.Film.DrawScene(Frame);
+  return Calls.Film.DrawScene(Record, Frame);
 }
 
 // The main loop: one window event or one frame per pass, never sleeping, until
@@ -152,7 +154,8 @@ bool DrawFilmFrame(const TRunnerCalls &Calls, TFrameInputs &Frame, TFramePresent
 // Each pass tells the music the film's time, so that after a stall of the
 // process (or a device that drifts) what is heard catches up with what is
 // shown.
-void RunMainLoop(const TRunnerCalls &Calls, int64_t Frequency, TFramePresenter &Presenter) {
+void RunMainLoop(const TRunnerCalls &Calls, TFilm &Record, int64_t Frequency,
+                 TFramePresenter &Presenter) {
   const TSoundCalls &Sound = Calls.Sound;
   TFrameInputs Frame;
   while (!RunState().Done) {
@@ -161,7 +164,8 @@ void RunMainLoop(const TRunnerCalls &Calls, int64_t Frequency, TFramePresenter &
     TWindowEvent Event;
     if (Platform().PollEvent(Event))
       HandleWindowEvent(Event);
-    else if ((RunState().Active && !DrawFilmFrame(Calls, Frame, Presenter)) || EscapeRequested())
+    else if ((RunState().Active && !DrawFilmFrame(Calls, Record, Frame, Presenter)) ||
+             EscapeRequested())
       RunState().Done = true;
     else
       ShowFrame(Presenter);
@@ -191,8 +195,10 @@ int32_t RunDemo(const TRunnerCalls &Calls) {
   if (WindowFailure != TWindowFailure::NoFailure) return Failure();
   P.ShowCursor(false);
 
-  // Precomputation; a damaged bitmap has already been reported.
-  if (!Film.Precompute()) {
+  // Precomputation into the run's own film record; a damaged bitmap has
+  // already been reported.
+  TFilm Record;
+  if (!Film.Precompute(Record)) {
     Sound.FSOUND_Close();
     Presenter.End();
     DestroyRenderWindow();
@@ -218,7 +224,7 @@ int32_t RunDemo(const TRunnerCalls &Calls) {
   if (MusicStream != 0) Sound.FSOUND_Stream_Play(-1, MusicStream);
   Sound.FSOUND_SetVolume(-3, 255);
 
-  RunMainLoop(Calls, Frequency, Presenter);
+  RunMainLoop(Calls, Record, Frequency, Presenter);
 
   // Shutdown.
   Sound.FSOUND_Stream_Stop(MusicStream);

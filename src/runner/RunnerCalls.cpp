@@ -8,8 +8,8 @@
 namespace {
 // The set-up's own allocations done, the heap is readied for the frames, so
 // that the film's first heavy frames do not wait on the kernel for memory.
-bool PrecomputeAndPrepareHeap() {
-  if (!Precompute()) return false;
+bool PrecomputeAndPrepareHeap(TFilm &Film) {
+  if (!Precompute(Film)) return false;
   PrepareFrameHeap();
   return true;
 }

@@ -26,9 +26,9 @@ struct TSoundCalls {
 };
 
 struct TFilmCalls {
-  bool (*Precompute)();
+  bool (*Precompute)(TFilm &Film);
   void (*DrawCountdown)(uint32_t Ms);
-  bool (*DrawScene)(const TFrameInputs &Frame);
+  bool (*DrawScene)(TFilm &Film, const TFrameInputs &Frame);
 };
 
 struct TRunnerCalls {

@@ -11,9 +11,9 @@
 #include "UMMath.h"
 #include "UMOgl.h"
 #include "UMTypes.h"
-#include "scenes/CarriedState.h"
-#include "scenes/SoftAttractor.h"
-#include "scenes/ViewPicture.h"
+#include "scenes/Film.h"
+#include "softpath/SoftAttractor.h"
+#include "softpath/ViewPicture.h"
 
 namespace {
 constexpr int64_t StepCount = 60000;
@@ -40,9 +40,9 @@ TPoint EulerStep(const TPoint &p) {
 
 // The strip runs from white to black at opacity 0.1; its first vertex is the
 // state after one step, not the start point (0, 0.5, 10).
-void BuildAttractorList() {
-  Carried.Lists.Attractor = glGenLists(1);
-  glNewList(Carried.Lists.Attractor, GL_COMPILE);
+void BuildAttractorList(TFilm &Film) {
+  Film.Carried.Lists.Attractor = glGenLists(1);
+  glNewList(Film.Carried.Lists.Attractor, GL_COMPILE);
   TPoint p{0, 0.5f, 10};
   glBegin(GL_LINE_STRIP);
   for (int64_t i = 0; i <= StepCount; ++i) {
@@ -59,7 +59,7 @@ void BuildAttractorList() {
 // Enters with the pixel projection pushed (as every scene); leaves it pushed
 // again with the model-view at identity, so both stack depths are unchanged.
 // The fog set up at start-up darkens the far parts of the line.
-void DrawAttractorWindow(int64_t t) {
+void DrawAttractorWindow(TFilm &Film, int64_t t) {
   Ogl->EndOrtho();
   // A full turn every 20000 ms; the distance grows by 10 units every 9000 ms.
   const Single a = static_cast<Single>((t % 20000) / 20000.0L * 2 * Pi);
@@ -69,9 +69,9 @@ void DrawAttractorWindow(int64_t t) {
             Distance * std::sin(Angle), 0.3, -0.3, 0, 0, 1, 0);
   // Software renderers: the strip's smoothed lines drawn by our own code.
   if (DrawInSoftware())
-    DrawSoftAttractor();
+    DrawSoftAttractor(Film.SoftAttractor);
   else
-    glCallList(Carried.Lists.Attractor);
+    glCallList(Film.Carried.Lists.Attractor);
   glLoadIdentity();
   Ogl->BeginOrtho();
 }

@@ -3,9 +3,11 @@
 
 #include <cstdint>
 
+struct TFilm;
+
 // Compiles the 60001-vertex attractor strip into the carried display list
 // (CarriedState.h).
-void BuildAttractorList();
+void BuildAttractorList(TFilm &Film);
 // The attractor scene (20000 < t <= 30561): perspective camera, replay, back
 // to pixels.
-void DrawAttractorWindow(int64_t t);
+void DrawAttractorWindow(TFilm &Film, int64_t t);

@@ -11,14 +11,11 @@
 #include "UMOgl.h"
 #include "UMTextures.h"
 #include "UMTypes.h"
-#include "scenes/CarriedState.h"
-#include "scenes/Quads.h"
+#include "gl/Quads.h"
+#include "scenes/Film.h"
 
 namespace {
 constexpr int BlobCount = 10;
-
-// The grid the blobs merge into; rebuilt from nothing on every frame.
-TFieldValues FieldValues;
 
 // Drops the oldest control point and draws a new last one (X, then Y).
 void AdvanceBlob(TBlob &Blob) {
@@ -33,7 +30,7 @@ void AdvanceBlob(TBlob &Blob) {
 // Moves every blob along its path and merges it into the grid. When the
 // phase has wrapped since the previous call, every blob first advances once
 // (blob 0 first), however many periods have passed.
-void AddBlobs(TBlobFieldState &Field) {
+void AddBlobs(TBlobFieldState &Field, TFieldValues &FieldValues) {
   const Single BlobPhase = Field.Phase;
   const bool Wrapped = BlobPhase < Field.PrevPhase;
   for (TBlob &Blob : Field.Blobs) {
@@ -78,8 +75,8 @@ void DrawFieldQuad(Single Alpha) {
 }
 }  // namespace
 
-void InitBlobs() {
-  std::vector<TBlob> &Blobs = Carried.Field.Blobs;
+void InitBlobs(TFilm &Film) {
+  std::vector<TBlob> &Blobs = Film.Carried.Field.Blobs;
   Blobs.assign(BlobCount, TBlob());
   RandSeed = 9191;
   for (int i = 0; i < BlobCount; ++i) {
@@ -96,11 +93,12 @@ void InitBlobs() {
 // Relies on the pixel projection, blending and the modulate environment;
 // leaves texturing disabled. Draws 20 values from the generator in a frame
 // where the blobs advance, without reseeding it.
-void DrawBlobField(int64_t t, Single Alpha, Single Wipe) {
+void DrawBlobField(TFilm &Film, int64_t t, Single Alpha, Single Wipe) {
+  TFieldValues &FieldValues = Film.FieldGrid->Values;
   ClearField(FieldValues);
-  TBlobFieldState &Field = Carried.Field;
+  TBlobFieldState &Field = Film.Carried.Field;
   Field.Phase = static_cast<Single>((t % 2000) / 2000.0L);
-  AddBlobs(Field);
+  AddBlobs(Field, FieldValues);
   ApplyWipe(FieldValues, Wipe);
   Field.PrevPhase = Field.Phase;
   EnsureFieldTexSize();

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "UMMath.h"
-#include "scenes/BlobGrid.h"
+#include "kernels/BlobGrid.h"
+
+struct TFilm;
 
 struct TBlob {
   Single Radius = 0;
@@ -24,8 +26,8 @@ struct TBlobFieldState {
 };
 
 // Seeds with 9191 and draws the ten blobs' paths and radii into the carried
-// state (CarriedState.h); the phases are left alone.
-void InitBlobs();
+// state of the film; the phases are left alone.
+void InitBlobs(TFilm &Film);
 // Rebuilds the grid for film time t, uploads it as FieldTex and stretches it
 // over the view.
-void DrawBlobField(int64_t t, Single Alpha, Single Wipe);
+void DrawBlobField(TFilm &Film, int64_t t, Single Alpha, Single Wipe);

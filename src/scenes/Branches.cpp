@@ -8,11 +8,11 @@
 
 #include "UMOgl.h"
 #include "UMTypes.h"
+#include "gl/BranchArrays.h"
+#include "kernels/BranchTree.h"
+#include "kernels/CurlArc.h"
 #include "platform/GlArrayCalls.h"
-#include "scenes/BranchArrays.h"
-#include "scenes/BranchTree.h"
-#include "scenes/CarriedState.h"
-#include "scenes/CurlArc.h"
+#include "scenes/Film.h"
 
 namespace {
 // One arc as a line strip of its 21 vertices in the branch's colour.
@@ -40,33 +40,13 @@ void VisitRecursively(Single StartX, Single StartY, Single Length, Single FullLe
   }
 }
 
-TBranchTree &Tree() {
-  static TBranchTree Computed;
-  return Computed;
-}
-
-// The vertices of the live tree (stored again whenever it changes) and of
-// the start-up tree (stored once).
-TArrayBuffer &LiveVertices() {
-  static TArrayBuffer Buffer;
-  return Buffer;
-}
-TArrayBuffer &ListVertices() {
-  static TArrayBuffer Buffer;
-  return Buffer;
-}
-// The start-up tree's arguments, while its vertices are in ListVertices.
-TBranchArguments ListArguments{};
-bool ListInBuffer = false;
-
 TBranchArguments StartUpTree() {
   const Extended H = Ogl->ViewHeight;
-  const Single Length = static_cast<Single>(H * 0.65L);
-  return {0, static_cast<Single>(H * 0.8L), Length, Length, static_cast<Single>(H * 0.1L), 8181};
+  const TTreePlacement Place = TreePlacement(H);
+  return {Place.StartX, Place.StartY, Place.Length, Place.Length, static_cast<Single>(H * 0.1L),
+          TreeSeed};
 }
-}  // namespace
 
-namespace {
 void VisitArcs(TBranchTree &Computed, Single StartX, Single StartY, Single Length,
                Single FullLength, Single CurlRadius, const TArcVisitor &Visit) {
   if (Length < 5) return;
@@ -80,22 +60,29 @@ void VisitArcs(TBranchTree &Computed, Single StartX, Single StartY, Single Lengt
 }
 }  // namespace
 
-void VisitBranchArcs(Single StartX, Single StartY, Single Length, Single FullLength,
-                     Single CurlRadius, const TArcVisitor &Visit) {
-  VisitArcs(Tree(), StartX, StartY, Length, FullLength, CurlRadius, Visit);
+TTreePlacement TreePlacement(Extended ViewHeight) {
+  const Single Length = static_cast<Single>(0.65L * ViewHeight);
+  return {0, static_cast<Single>(0.8L * ViewHeight), Length};
+}
+
+void VisitBranchArcs(TBranchTree &Tree, Single StartX, Single StartY, Single Length,
+                     Single FullLength, Single CurlRadius, const TArcVisitor &Visit) {
+  VisitArcs(Tree, StartX, StartY, Length, FullLength, CurlRadius, Visit);
 }
 
 // Relies on the pixel projection, blending and the scenes' smoothed 2.1-pixel
 // lines; changes only the colour. The tree is computed ahead (partly on a
 // helper thread) while its arcs are handed to GL in the recursion's order.
 // Where the context takes arrays, the whole tree goes to GL in one call.
-void DrawBranches(Single StartX, Single StartY, Single Length, Single FullLength,
+void DrawBranches(TFilm &Film, Single StartX, Single StartY, Single Length, Single FullLength,
                   Single CurlRadius) {
-  DrawBranches(Tree(), StartX, StartY, Length, FullLength, CurlRadius);
+  TBranchesState &Branches = Film.Branches;
+  DrawBranches(Branches.Tree, Branches.LiveVertices, StartX, StartY, Length, FullLength,
+               CurlRadius);
 }
 
-void DrawBranches(TBranchTree &Computed, Single StartX, Single StartY, Single Length,
-                  Single FullLength, Single CurlRadius) {
+void DrawBranches(TBranchTree &Computed, TArrayBuffer &Vertices, Single StartX, Single StartY,
+                  Single Length, Single FullLength, Single CurlRadius) {
   if (!GlArrayCalls() || Length < 5) {
     VisitArcs(Computed, StartX, StartY, Length, FullLength, CurlRadius, DrawArc);
     return;
@@ -104,43 +91,45 @@ void DrawBranches(TBranchTree &Computed, Single StartX, Single StartY, Single Le
     VisitRecursively(StartX, StartY, Length, FullLength, CurlRadius, DrawArc);
     return;
   }
-  DrawTreeArrays(Computed, LiveVertices());
+  DrawTreeArrays(Computed, Vertices);
   RandSeed = Computed.FinalSeed();
   Computed.End();
 }
 
-void BuildBranchList() {
+void BuildBranchList(TFilm &Film) {
+  TBranchesState &Branches = Film.Branches;
   const TBranchArguments a = StartUpTree();
   RandSeed = a.Seed;
-  ListInBuffer = false;
-  TBranchTree &Computed = Tree();
+  Branches.ListInBuffer = false;
+  TBranchTree &Computed = Branches.Tree;
   if (GlArrayCalls() && Computed.Begin(a)) {
-    StoreTree(Computed, ListVertices());
+    StoreTree(Computed, Branches.ListVertices);
     GlArrayCalls()->BindBuffer(GL_ARRAY_BUFFER, 0);
     RandSeed = Computed.FinalSeed();
     Computed.End();
-    ListArguments = a;
-    ListInBuffer = true;
+    Branches.ListArguments = a;
+    Branches.ListInBuffer = true;
     return;
   }
-  Carried.Lists.Branches = glGenLists(1);
-  glNewList(Carried.Lists.Branches, GL_COMPILE);
-  DrawBranches(a.StartX, a.StartY, a.Length, a.FullLength, a.CurlRadius);
+  Film.Carried.Lists.Branches = glGenLists(1);
+  glNewList(Film.Carried.Lists.Branches, GL_COMPILE);
+  DrawBranches(Film, a.StartX, a.StartY, a.Length, a.FullLength, a.CurlRadius);
   glEndList();
 }
 
-void DrawBranchList() {
-  if (!ListInBuffer || !GlArrayCalls()) {
-    glCallList(Carried.Lists.Branches);
+void DrawBranchList(TFilm &Film) {
+  TBranchesState &Branches = Film.Branches;
+  if (!Branches.ListInBuffer || !GlArrayCalls()) {
+    glCallList(Film.Carried.Lists.Branches);
     return;
   }
   // The live tree has the start-up tree's shape and colours, so they stay
   // stored; should they not be, the tree is computed again to store them.
-  if (DrawStoredTree(ListArguments, ListVertices())) return;
-  TBranchTree &Computed = Tree();
+  if (DrawStoredTree(Branches.ListArguments, Branches.ListVertices)) return;
+  TBranchTree &Computed = Branches.Tree;
   const uint32_t Seed = RandSeed;
-  if (Computed.Begin(ListArguments)) {
-    DrawTreeArrays(Computed, ListVertices());
+  if (Computed.Begin(Branches.ListArguments)) {
+    DrawTreeArrays(Computed, Branches.ListVertices);
     Computed.End();
   }
   RandSeed = Seed;

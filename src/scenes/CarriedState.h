@@ -1,8 +1,8 @@
-// The film's carried state in one record: what the set-up builds for the
+// The film's carried state in one value: what the set-up builds for the
 // frames and what one frame hands to the next (the blobs, the worms, the
-// display lists). The set-up starts it from nothing; a run that must start a
-// stretch of the film again keeps a copy of the record the set-up left and
-// assigns it back, which leaves the generator alone.
+// display lists). It is part of the film's record (Film.h); a run that must
+// start a stretch of the film again keeps a copy of the value the set-up
+// left and assigns it back, which leaves the generator alone.
 #pragma once
 
 #include <cstdint>
@@ -21,5 +21,3 @@ struct TCarriedState {
   TWormState Worms{};
   TDisplayLists Lists;
 };
-
-extern TCarriedState Carried;

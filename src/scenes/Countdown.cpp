@@ -10,7 +10,7 @@
 #include "UMMath.h"
 #include "UMOgl.h"
 #include "UMTextures.h"
-#include "scenes/Quads.h"
+#include "gl/Quads.h"
 
 namespace {
 constexpr Single ThinLine = 2.1f;

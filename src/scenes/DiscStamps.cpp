@@ -8,8 +8,8 @@
 #include "UMOgl.h"
 #include "UMTextures.h"
 #include "UMTypes.h"
-#include "scenes/Quads.h"
-#include "scenes/ViewPicture.h"
+#include "gl/Quads.h"
+#include "softpath/ViewPicture.h"
 
 namespace {
 // Spring-up: an eased rise from nothing to 0.3 W over the 200 ms after Start.

@@ -3,7 +3,7 @@
 #include "scenes/Attractor.h"
 #include "scenes/Branches.h"
 
-void BuildDisplayLists() {
-  BuildAttractorList();
-  BuildBranchList();
+void BuildDisplayLists(TFilm &Film) {
+  BuildAttractorList(Film);
+  BuildBranchList(Film);
 }

@@ -2,4 +2,7 @@
 #pragma once
 
 // The attractor list, then the branch list (which reseeds with 8181).
-void BuildDisplayLists();
+struct TFilm;
+
+// Into the film's record.
+void BuildDisplayLists(TFilm &Film);

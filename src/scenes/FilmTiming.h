@@ -29,6 +29,7 @@ constexpr int64_t FilmLength = 110000;
 constexpr uint32_t LeaderHeadStart = 700;
 constexpr uint32_t LeaderLength = 4000;
 
+struct TFilm;
 struct TTimelineEffects;
 
 // One stretch of the film: it draws in the frames with Start < t <= End (an
@@ -38,7 +39,7 @@ struct TFilmStretch {
   int64_t Start;
   int64_t End;
   // Draws the stretch's part of one frame through the given effects.
-  void (*Draw)(const TFrameInputs &Frame, const TTimelineEffects &Effects);
+  void (*Draw)(TFilm &Film, const TFrameInputs &Frame, const TTimelineEffects &Effects);
   // The stretch's frames carry state to the next one (blobs, worms), so a
   // frame there depends on the frames drawn before it. A run that starts
   // inside such a stretch first draws the stretch's earlier frames (unseen)

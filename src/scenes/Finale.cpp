@@ -12,9 +12,10 @@
 #include "UMOgl.h"
 #include "UMTextures.h"
 #include "UMTypes.h"
+#include "gl/Quads.h"
+#include "gl/VertexBatch.h"
+#include "scenes/Film.h"
 #include "scenes/Profile.h"
-#include "scenes/Quads.h"
-#include "scenes/VertexBatch.h"
 
 namespace {
 // The star field and the horizon reseed the generator with these every frame.
@@ -89,9 +90,9 @@ void DrawMoon(Single p) {
 }
 
 // The horizon's height at step i: the profile mapped between H / 3 and 2 H / 3.
-Single HorizonY(int i) {
+Single HorizonY(const TProfile &Profile, int i) {
   const Extended H = ViewH();
-  const Single Height = ProfileAt(static_cast<Single>(Extended(i) / HorizonSteps));
+  const Single Height = ProfileAt(Profile, static_cast<Single>(Extended(i) / HorizonSteps));
   return static_cast<Single>(H / 2 - (Height - 0.5L) * (H / 3));
 }
 
@@ -99,20 +100,20 @@ Single HorizonX(int i) { return static_cast<Single>(Extended(i) / HorizonSteps *
 
 // The skyline as a line, then the ground below it as one opaque grey strip.
 // Each is preceded by the film's reset of the generator; nothing draws after.
-void DrawHorizon() {
+void DrawHorizon(const TProfile &Profile) {
   glDisable(GL_TEXTURE_2D);
   const Single Bottom = static_cast<Single>(ViewH());
   TVertexBatch &Ground = Batch();
   Ground.Color(0.3f, 0.3f, 0.3f, 1);
   RandSeed = HorizonSeed;
   Ground.Begin(GL_LINE_STRIP);
-  for (int i = 0; i <= HorizonSteps; ++i) Ground.Vertex(HorizonX(i), HorizonY(i));
+  for (int i = 0; i <= HorizonSteps; ++i) Ground.Vertex(HorizonX(i), HorizonY(Profile, i));
   Ground.End();
   RandSeed = HorizonSeed;
   Ground.Begin(GL_TRIANGLE_STRIP);
   for (int i = 0; i <= HorizonSteps; ++i) {
     const Single x = HorizonX(i);
-    Ground.Vertex(x, HorizonY(i));
+    Ground.Vertex(x, HorizonY(Profile, i));
     Ground.Vertex(x, Bottom);
   }
   Ground.End();
@@ -186,13 +187,13 @@ void DrawFade(Single p) {
 
 // Relies on the pixel projection, blending and the modulate environment.
 // Leaves texturing disabled, the clear colour black and RandSeed at 8181.
-void DrawFinale(Single Progress) {
+void DrawFinale(TFilm &Film, Single Progress) {
   glClearColor(0, 0, 0, 0.5f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glLoadIdentity();
   DrawStars();
   DrawMoon(Progress);
-  DrawHorizon();
+  DrawHorizon(Film.Profile);
   DrawCredits();
   DrawReflection(Progress);
   DrawFade(Progress);

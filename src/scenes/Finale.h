@@ -3,5 +3,7 @@
 
 #include "UMMath.h"
 
+struct TFilm;
+
 void DrawMosaicFade(Single Progress);
-void DrawFinale(Single Progress);
+void DrawFinale(TFilm &Film, Single Progress);

@@ -11,11 +11,12 @@
 
 #include "UMOgl.h"
 #include "UMTypes.h"
-#include "scenes/OrganismRipples.h"
-#include "scenes/Quads.h"
-#include "scenes/SoftOrganism.h"
-#include "scenes/VertexBatch.h"
-#include "scenes/ViewPicture.h"
+#include "gl/Quads.h"
+#include "gl/VertexBatch.h"
+#include "kernels/OrganismRipples.h"
+#include "scenes/Film.h"
+#include "softpath/SoftOrganism.h"
+#include "softpath/ViewPicture.h"
 
 namespace {
 constexpr int64_t SceneStart = 60787;
@@ -98,10 +99,10 @@ struct TOrganismFrame {
   // every pixel as it is) and, with no fill to keep them in order with,
   // gather the lines for the film's own smoothed lines.
   bool DrawFills = true;
-  TStrips *SoftLines = nullptr;
+  TSoftDrawing *SoftLines = nullptr;
 };
 
-void PrepareFrame(TOrganismFrame &Frame, int64_t t, Single Phase) {
+void PrepareFrame(TOrganismFrame &Frame, TSoftDrawing &Soft, int64_t t, Single Phase) {
   Frame.Time = t;
   const TRipplePhases Phases = RipplePhasesAt(t);
   ComputeOutlineRipples(Phases, Frame.Outline);
@@ -117,7 +118,7 @@ void PrepareFrame(TOrganismFrame &Frame, int64_t t, Single Phase) {
                     : t > 78000 ? Single(1)
                                 : CosineInterpolate(0, 1, Ramp(t, 68000, 10000));
   Frame.DrawFills = Frame.FillAlpha != 0 || !DrawInSoftware();
-  if (!Frame.DrawFills) Frame.SoftLines = &SoftOrganismStrips();
+  if (!Frame.DrawFills) Frame.SoftLines = &Soft;
 }
 
 // The shape of generation g for Size and Level, worked out on first use.
@@ -190,7 +191,7 @@ void DrawOrganismAt(TOrganismFrame &Frame, int Generation, uint32_t Depth, Singl
   TVertexBatch &Lines = Batch();
 
   if (Frame.SoftLines) {
-    AddOrganismLines(*Frame.SoftLines, Frame, Generation, Shape, CentreX, CentreY);
+    AddOrganismLines(Frame.SoftLines->Strips, Frame, Generation, Shape, CentreX, CentreY);
   } else {
     Lines.Color(1, 1, 1, Frame.LineAlpha);
     Lines.Begin(GL_LINE_STRIP);
@@ -238,21 +239,21 @@ TBackgroundWave NextBackgroundWave(int64_t t) {
   return Wave;
 }
 
-void DrawOrganism(int64_t t, uint32_t Depth, Single Left, Single Right, Single Phase,
+void DrawOrganism(TFilm &Film, int64_t t, uint32_t Depth, Single Left, Single Right, Single Phase,
                   Single CentreX, Single CentreY, Single Size) {
   // A frame's shared terms are about 30 KB: fine on the stack, and none of it
   // outlives the frame.
   TOrganismFrame Frame;
-  PrepareFrame(Frame, t, Phase);
+  PrepareFrame(Frame, Film.SoftOrganism, t, Phase);
   Batch().Clear();
   DrawOrganismAt(Frame, 0, Depth, Left, Right, CentreX, CentreY, Size);
   Batch().Draw();
-  if (Frame.SoftLines) DrawSoftOrganismLines();
+  if (Frame.SoftLines) DrawSoftOrganismLines(*Frame.SoftLines);
 }
 
 // Relies on the pixel projection, blending and line smoothing; leaves the
 // colour white.
-void DrawOrganismWindow(int64_t t, Single Left, Single Right) {
+void DrawOrganismWindow(TFilm &Film, int64_t t, Single Left, Single Right) {
   RandSeed = WaveSeed;
   // All seven values of every wave are drawn whether it shows or not, so the
   // waves are the same on every frame.
@@ -263,7 +264,7 @@ void DrawOrganismWindow(int64_t t, Single Left, Single Right) {
 
   const Extended W = Ogl->ViewWidth;
   const Extended H = Ogl->ViewHeight;
-  DrawOrganism(t, 0, Left, Right, static_cast<Single>(Extended(t % 2000) / 2000),
+  DrawOrganism(Film, t, 0, Left, Right, static_cast<Single>(Extended(t % 2000) / 2000),
                static_cast<Single>(W / 2), static_cast<Single>(H / 2),
                static_cast<Single>(W * 0.2L));
 }

@@ -8,16 +8,18 @@
 
 #include "UMMath.h"
 
+struct TFilm;
+
 // One organism and, while Depth <= 2, its five children. Relies on the pixel
 // projection, blending, line smoothing and the scenes' line width; leaves the
 // colour white. Reads ViewWidth; makes no Random call. t is the film's time.
-void DrawOrganism(int64_t t, uint32_t Depth, Single LeftLevel, Single RightLevel, Single Phase,
-                  Single CentreX, Single CentreY, Single Size);
+void DrawOrganism(TFilm &Film, int64_t t, uint32_t Depth, Single LeftLevel, Single RightLevel,
+                  Single Phase, Single CentreX, Single CentreY, Single Size);
 
 // The whole scene for one frame at film time t: the waves, the veil and the
 // organisms, whose outlines ripple with the music's output levels at t.
 // Reseeds the generator and makes 280 Random calls.
-void DrawOrganismWindow(int64_t t, Single LeftLevel, Single RightLevel);
+void DrawOrganismWindow(TFilm &Film, int64_t t, Single LeftLevel, Single RightLevel);
 
 // One of the forty background waves: where it is in time, how bright, and its
 // shape across the view.

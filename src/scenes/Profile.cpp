@@ -4,15 +4,13 @@
 
 #include "UMTypes.h"
 
-Single Profile[1281] = {};
-
 namespace {
 constexpr int LastSample = 1280;
 
 // Adds one octave: segments of SegLen samples, each easing from the value
 // drawn at its start to the value drawn at the next one, scaled by Weight.
 // The octave draws once before its samples and once at every segment start.
-void AddOctave(int Octave) {
+void AddOctave(TProfile &Profile, int Octave) {
   const Single mu = static_cast<Single>(Octave / 10.0L);
   const int64_t SegLen = Round(LinearInterpolate(200, 1, mu));
   const Single Weight = LinearInterpolate(1, 0.1f, mu);
@@ -31,7 +29,7 @@ void AddOctave(int Octave) {
 }
 
 // Divides by the largest sample (the first of equals), which becomes 1.
-void Normalise() {
+void Normalise(TProfile &Profile) {
   Single Max = 0;
   for (Single Height : Profile)
     if (Height > Max) Max = Height;
@@ -39,16 +37,16 @@ void Normalise() {
 }
 }  // namespace
 
-void BuildProfile() {
+void BuildProfile(TProfile &Profile) {
   for (Single &Height : Profile) Height = 0;
   RandSeed = 8181;
-  for (int Octave = 1; Octave <= 10; ++Octave) AddOctave(Octave);
-  Normalise();
+  for (int Octave = 1; Octave <= 10; ++Octave) AddOctave(Profile, Octave);
+  Normalise(Profile);
 }
 
 // Clamping keeps every argument inside the table: below 0 (and NaN, which
 // fails every comparison) reads the first sample, above 1 the last.
-Single ProfileAt(Single x) {
+Single ProfileAt(const TProfile &Profile, Single x) {
   if (!(x > 0)) return Profile[0];
   if (x >= 1) return Profile[LastSample];
   return Profile[Round(Extended(x) * LastSample)];

@@ -4,13 +4,17 @@
 #pragma once
 
 #include "UMMath.h"
-#include "scenes/SoftLines.h"
+#include "softpath/SoftLines.h"
+
+struct TFilm;
+class TBranchTree;
 
 // Appends the strips DrawBranches would draw with these arguments, vertex for
 // vertex and opacity for opacity, and advances RandSeed as it does.
-void CollectBranches(TStrips &Strips, Single StartX, Single StartY, Single Length,
-                     Single FullLength, Single CurlRadius);
+// The tree is computed in Tree.
+void CollectBranches(TBranchTree &Tree, TStrips &Strips, Single StartX, Single StartY,
+                     Single Length, Single FullLength, Single CurlRadius);
 
 // Draws the tree from the left edge with this curl radius over the white
 // background; called right after the frame's clear, with RandSeed set.
-void DrawSoftTree(Single CurlRadius);
+void DrawSoftTree(TFilm &Film, Single CurlRadius);

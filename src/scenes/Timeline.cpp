@@ -11,15 +11,13 @@
 #include "UMOgl.h"
 #include "UMTextures.h"
 #include "UMTypes.h"
-#include "scenes/Quads.h"
+#include "gl/Quads.h"
+#include "scenes/Film.h"
 #include "scenes/SoftTree.h"
 #include "scenes/TreePicture.h"
-#include "scenes/ViewPicture.h"
+#include "softpath/ViewPicture.h"
 
 namespace {
-// The seed of the branch tree and the wave strands: every frame draws the same layout.
-constexpr uint32_t LayoutSeed = 8181;
-
 // (t - Start) / Span, formed as an integer difference first, then divided in floating point.
 Single Ramp(int64_t t, int64_t Start, int64_t Span) {
   return static_cast<Single>(Extended(t - Start) / Extended(Span));
@@ -43,10 +41,9 @@ void DrawBlackFade(Single Progress) {
 }
 
 // The branch tree from the left edge; only its curl radius changes over the scene.
-void DrawBranchTree(const TTimelineEffects &Effects, Single CurlRadius) {
-  const Extended H = Ogl->ViewHeight;
-  const Single length = static_cast<Single>(0.65L * H);
-  Effects.DrawBranches(0, static_cast<Single>(0.8L * H), length, length, CurlRadius);
+void DrawBranchTree(TFilm &Film, const TTimelineEffects &Effects, Single CurlRadius) {
+  const TTreePlacement Place = TreePlacement(Ogl->ViewHeight);
+  Effects.DrawBranches(Film, Place.StartX, Place.StartY, Place.Length, Place.Length, CurlRadius);
 }
 
 // The curl radius at its final size, 0.4 H (written as the film forms it).
@@ -56,39 +53,41 @@ Single FullCurlRadius() {
 }
 
 // The real tree, for the software path's picture of it.
-void DrawRealBranchTree(Single CurlRadius) { DrawBranchTree(TTimelineEffects(), CurlRadius); }
+void DrawRealBranchTree(TFilm &Film, Single CurlRadius) {
+  DrawBranchTree(Film, TTimelineEffects(), CurlRadius);
+}
 
-void DrawOpeningWindow(const TFrameInputs &Frame, const TTimelineEffects &Effects) {
+void DrawOpeningWindow(TFilm &, const TFrameInputs &Frame, const TTimelineEffects &Effects) {
   Effects.DrawOpening(Frame.Time);
 }
 
-void DrawWaveStrandsWindow(const TFrameInputs &Frame, const TTimelineEffects &Effects) {
+void DrawWaveStrandsWindow(TFilm &, const TFrameInputs &Frame, const TTimelineEffects &Effects) {
   Effects.DrawWaveStrands(Frame.Time);
 }
 
-void DrawAttractorStretch(const TFrameInputs &Frame, const TTimelineEffects &Effects) {
-  Effects.DrawAttractorWindow(Frame.Time);
+void DrawAttractorStretch(TFilm &Film, const TFrameInputs &Frame, const TTimelineEffects &Effects) {
+  Effects.DrawAttractorWindow(Film, Frame.Time);
 }
 
-void DrawDiscStampsWindow(const TFrameInputs &Frame, const TTimelineEffects &Effects) {
+void DrawDiscStampsWindow(TFilm &, const TFrameInputs &Frame, const TTimelineEffects &Effects) {
   Effects.DrawDiscStamps(Frame.Time);
 }
 
-void DrawOrganismStretch(const TFrameInputs &Frame, const TTimelineEffects &Effects) {
-  Effects.DrawOrganismWindow(Frame.Time, Frame.LeftLevel, Frame.RightLevel);
+void DrawOrganismStretch(TFilm &Film, const TFrameInputs &Frame, const TTimelineEffects &Effects) {
+  Effects.DrawOrganismWindow(Film, Frame.Time, Frame.LeftLevel, Frame.RightLevel);
 }
 
 // The growing tree: the start-up list for 2 s, then the live tree unrolling from a curl radius of
 // 0.1 H to 0.4 H, reached exactly at 59096.
-void DrawGrowingBranches(const TFrameInputs &Frame, const TTimelineEffects &Effects) {
+void DrawGrowingBranches(TFilm &Film, const TFrameInputs &Frame, const TTimelineEffects &Effects) {
   const int64_t t = Frame.Time;
-  RandSeed = LayoutSeed;
+  RandSeed = TreeSeed;
   if (t <= 51688) {
     // Software renderers: the list's picture, taken the first time.
     if (DrawInSoftware())
-      DrawBranchListPicture();
+      DrawBranchListPicture(Film);
     else
-      DrawBranchList();
+      DrawBranchList(Film);
     return;
   }
   const Extended H = Ogl->ViewHeight;
@@ -96,48 +95,49 @@ void DrawGrowingBranches(const TFrameInputs &Frame, const TTimelineEffects &Effe
   const Single radius = CosineInterpolate(static_cast<Single>(0.1L * H), FullCurlRadius(), ease);
   // Software renderers: the tree's lines drawn by our own code.
   if (DrawInSoftware())
-    DrawSoftTree(radius);
+    DrawSoftTree(Film, radius);
   else
-    DrawBranchTree(Effects, radius);
+    DrawBranchTree(Film, Effects, radius);
 }
 
 // The blob field: fades in over 2 s, whitens from the bottom over its last 5 s and fades out over
 // its last 2 s, revealing the branch list beneath.
-void DrawBlobFieldWindow(const TFrameInputs &Frame, const TTimelineEffects &Effects) {
+void DrawBlobFieldWindow(TFilm &Film, const TFrameInputs &Frame, const TTimelineEffects &Effects) {
   const int64_t t = Frame.Time;
   Single alpha = 1;
   Single wipe = 0;
   if (t < 30561) alpha = Ramp(t, 28561, 2000);
   if (t > 46688) wipe = Ramp(t, 46688, 5000);
   if (t > 49688) alpha = static_cast<Single>(1 - Extended(t - 49688) / 2000);
-  Effects.DrawBlobField(t, alpha, wipe);
+  Effects.DrawBlobField(Film, t, alpha, wipe);
 }
 
 // The grown tree under the first fade to black, opaque at 63096.
-void DrawGrownBranchesAndFade(const TFrameInputs &Frame, const TTimelineEffects &Effects) {
+void DrawGrownBranchesAndFade(TFilm &Film, const TFrameInputs &Frame,
+                              const TTimelineEffects &Effects) {
   const int64_t t = Frame.Time;
-  RandSeed = LayoutSeed;
+  RandSeed = TreeSeed;
   // Software renderers: the grown tree's picture, taken the first time.
   if (DrawInSoftware())
-    DrawGrownTreePicture(FullCurlRadius(), DrawRealBranchTree);
+    DrawGrownTreePicture(Film, FullCurlRadius(), DrawRealBranchTree);
   else
-    DrawBranchTree(Effects, FullCurlRadius());
+    DrawBranchTree(Film, Effects, FullCurlRadius());
   DrawBlackFade(Ramp(t, 59096, 4000));
 }
 
 // The worms, the mosaic after 87000 and the second fade to black, opaque at 90000.
-void DrawWormsWindow(const TFrameInputs &Frame, const TTimelineEffects &Effects) {
+void DrawWormsWindow(TFilm &Film, const TFrameInputs &Frame, const TTimelineEffects &Effects) {
   const int64_t t = Frame.Time;
   const Single fade = t < 83000 ? Ramp(t, 73000, 10000) : Single(1);
-  Effects.DrawWorms(static_cast<uint32_t>(t), fade);
+  Effects.DrawWorms(Film, static_cast<uint32_t>(t), fade);
   if (t > 87000) Effects.DrawMosaicFade(Ramp(t, 87000, 3000));
   if (t > 89000) DrawBlackFade(Ramp(t, 89000, 1000));
 }
 
 // The finale: its progress holds at 1 for a last frame past the film's length.
-void DrawFinaleWindow(const TFrameInputs &Frame, const TTimelineEffects &Effects) {
+void DrawFinaleWindow(TFilm &Film, const TFrameInputs &Frame, const TTimelineEffects &Effects) {
   const int64_t t = Frame.Time;
-  Effects.DrawFinale(t <= FilmLength ? Ramp(t, 90000, FilmLength - 90000) : Single(1));
+  Effects.DrawFinale(Film, t <= FilmLength ? Ramp(t, 90000, FilmLength - 90000) : Single(1));
 }
 
 // The darkening frame over every picture.
@@ -168,19 +168,21 @@ const std::array<TFilmStretch, FilmStretchCount> FilmStretches = {{
     {"finale", 90000, FilmForever, &DrawFinaleWindow, false, 0},
 }};
 
-bool DrawScene(const TFrameInputs &Frame) { return DrawScene(Frame, TTimelineEffects()); }
+bool DrawScene(TFilm &Film, const TFrameInputs &Frame) {
+  return DrawScene(Film, Frame, TTimelineEffects());
+}
 
 // Relies on the pixel projection with the model-view stack selected, blending on, depth test,
 // lighting and texturing off; returns with the same state.
-bool DrawScene(const TFrameInputs &Frame, const TTimelineEffects &Effects) {
+bool DrawScene(TFilm &Film, const TFrameInputs &Frame, const TTimelineEffects &Effects) {
   const int64_t t = Frame.Time;
   // Software renderers: a slice of the tree's pictures, in the fast stretches
   // before the tree, drawn where the clear wipes it away.
-  if ((t < 20000 || (t > 30561 && t < 49000)) && DrawInSoftware()) PrepareTreePictures();
+  if ((t < 20000 || (t > 30561 && t < 49000)) && DrawInSoftware()) PrepareTreePictures(Film);
   ClearFrame(t);
 
   for (const TFilmStretch &Stretch : FilmStretches)
-    if (Stretch.Holds(t)) Stretch.Draw(Frame, Effects);
+    if (Stretch.Holds(t)) Stretch.Draw(Film, Frame, Effects);
 
   DrawVignette();
   glFlush();

@@ -21,18 +21,19 @@
 struct TTimelineEffects {
   void (*DrawOpening)(int64_t) = ::DrawOpening;
   void (*DrawWaveStrands)(int64_t) = ::DrawWaveStrands;
-  void (*DrawAttractorWindow)(int64_t) = ::DrawAttractorWindow;
-  void (*DrawBranches)(Single, Single, Single, Single, Single) = ::DrawBranches;
-  void (*DrawBlobField)(int64_t, Single, Single) = ::DrawBlobField;
+  void (*DrawAttractorWindow)(TFilm &, int64_t) = ::DrawAttractorWindow;
+  void (*DrawBranches)(TFilm &, Single, Single, Single, Single, Single) = ::DrawBranches;
+  void (*DrawBlobField)(TFilm &, int64_t, Single, Single) = ::DrawBlobField;
   void (*DrawDiscStamps)(int64_t) = ::DrawDiscStamps;
-  void (*DrawOrganismWindow)(int64_t, Single, Single) = ::DrawOrganismWindow;
-  void (*DrawWorms)(uint32_t, Single) = ::DrawWorms;
+  void (*DrawOrganismWindow)(TFilm &, int64_t, Single, Single) = ::DrawOrganismWindow;
+  void (*DrawWorms)(TFilm &, uint32_t, Single) = ::DrawWorms;
   void (*DrawMosaicFade)(Single) = ::DrawMosaicFade;
-  void (*DrawFinale)(Single) = ::DrawFinale;
+  void (*DrawFinale)(TFilm &, Single) = ::DrawFinale;
 };
 
-// Clears, draws the stretches that hold Frame.Time in their order, the
-// vignette, and flushes. Always returns true. The caller presents the frame.
-bool DrawScene(const TFrameInputs &Frame);
+// Clears, draws the stretches that hold Frame.Time in their order from the
+// film's record (which the frame's carried state changes), the vignette, and
+// flushes. Always returns true. The caller presents the frame.
+bool DrawScene(TFilm &Film, const TFrameInputs &Frame);
 // The same through the given effects.
-bool DrawScene(const TFrameInputs &Frame, const TTimelineEffects &Effects);
+bool DrawScene(TFilm &Film, const TFrameInputs &Frame, const TTimelineEffects &Effects);

@@ -8,41 +8,15 @@
 #include "UMOgl.h"
 #include "UMTypes.h"
 #include "scenes/Branches.h"
+#include "scenes/Film.h"
 #include "scenes/SoftTree.h"
-#include "scenes/ViewPicture.h"
+#include "softpath/ViewPicture.h"
 
 namespace {
-// What a picture was taken of: any change draws the tree again.
-struct TTreeKey {
-  Single CurlRadius = 0;
-  uint32_t ViewWidth = 0, ViewHeight = 0;
-  uint32_t SeedBefore = 0;
-  bool operator==(const TTreeKey &Other) const {
-    return CurlRadius == Other.CurlRadius && ViewWidth == Other.ViewWidth &&
-           ViewHeight == Other.ViewHeight && SeedBefore == Other.SeedBefore;
-  }
-};
-
-struct TTreePicture {
-  TViewPicture Picture;
-  bool Taken = false;
-  TTreeKey Key;
-  uint32_t SeedAfter = 0;
-  // A picture being taken ahead, slice by slice.
-  TStrips Arcs;
-  TTreeKey PreparingKey;
-  size_t NextArc = 0;
-  bool Preparing = false;
-};
-
-// The tree's seed, as the timeline sets it before every drawing.
-constexpr uint32_t TreeSeed = 8181;
 // Line drawn a slice, in lengths of the top branch: the time of smoothed
 // lines goes with their length, and the whole tree (about 390 top lengths,
 // whatever the view's size) then takes about a hundred slices.
 constexpr float SliceLength = 4;
-
-TTreePicture ListPicture, GrownPicture;
 
 TTreeKey KeyFor(Single CurlRadius) {
   return TTreeKey{CurlRadius, Ogl->ViewWidth, Ogl->ViewHeight, RandSeed};
@@ -71,13 +45,13 @@ void DrawThroughPicture(TTreePicture &Tree, const TTreeKey &Key, TDraw Draw) {
 
 // The tree's arcs from the left edge with this curl radius, as the timeline
 // draws it after setting the seed; RandSeed is left as it was.
-void CollectTree(TTreePicture &Tree, Single CurlRadius) {
+void CollectTree(TBranchTree &Computed, TTreePicture &Tree, Single CurlRadius) {
   const uint32_t SavedSeed = RandSeed;
-  const Extended H = Ogl->ViewHeight;
-  const Single Length = static_cast<Single>(0.65L * H);
+  const TTreePlacement Place = TreePlacement(Ogl->ViewHeight);
   RandSeed = TreeSeed;
   Tree.Arcs.Clear();
-  CollectBranches(Tree.Arcs, 0, static_cast<Single>(0.8L * H), Length, Length, CurlRadius);
+  CollectBranches(Computed, Tree.Arcs, Place.StartX, Place.StartY, Place.Length, Place.Length,
+                  CurlRadius);
   Tree.SeedAfter = RandSeed;
   RandSeed = SavedSeed;
 }
@@ -85,14 +59,15 @@ void CollectTree(TTreePicture &Tree, Single CurlRadius) {
 // One slice of a picture taken ahead; true when the picture is ready.
 // The list's picture leaves RandSeed at the tree's seed (replaying a list
 // draws nothing from the generator); the live tree's leaves it advanced.
-bool PrepareSlice(TTreePicture &Tree, const TTreeKey &Key, Single CurlRadius, bool FromList) {
+bool PrepareSlice(TBranchTree &Computed, TTreePicture &Tree, const TTreeKey &Key, Single CurlRadius,
+                  bool FromList) {
   int Width = 0, Height = 0;
   TViewPicture::ViewportSize(Width, Height);
   if (Tree.Taken && Tree.Key == Key && Tree.Picture.Holds(Width, Height)) return true;
   if (glIsEnabled(GL_SCISSOR_TEST)) return false;
   if (!Tree.Preparing || !(Tree.PreparingKey == Key) ||
       (Tree.NextArc > 0 && !Tree.Picture.Holds(Width, Height))) {
-    CollectTree(Tree, CurlRadius);
+    CollectTree(Computed, Tree, CurlRadius);
     Tree.Taken = false;
     Tree.Preparing = true;
     Tree.PreparingKey = Key;
@@ -150,21 +125,25 @@ bool PrepareSlice(TTreePicture &Tree, const TTreeKey &Key, Single CurlRadius, bo
 }
 }  // namespace
 
-bool PrepareTreePictures() {
+bool PrepareTreePictures(TFilm &Film) {
+  TTreePictures &Pictures = Film.TreePictures;
+  TBranchTree &Computed = Film.Branches.Tree;
   const Extended H = Ogl->ViewHeight;
   // The start-up list holds the tree drawn with the radius 0.1 H.
   const TTreeKey ListKey{-1, Ogl->ViewWidth, Ogl->ViewHeight, TreeSeed};
-  if (!PrepareSlice(ListPicture, ListKey, static_cast<Single>(H * 0.1L), true)) return false;
+  if (!PrepareSlice(Computed, Pictures.List, ListKey, static_cast<Single>(H * 0.1L), true))
+    return false;
   const Single Grown = static_cast<Single>(0.2L * H + 0.2L * H);
   const TTreeKey GrownKey{Grown, Ogl->ViewWidth, Ogl->ViewHeight, TreeSeed};
-  return PrepareSlice(GrownPicture, GrownKey, Grown, false);
+  return PrepareSlice(Computed, Pictures.Grown, GrownKey, Grown, false);
 }
 
-void DrawBranchListPicture() {
+void DrawBranchListPicture(TFilm &Film) {
   // The list was compiled once at start-up, so only the view and seed matter.
-  DrawThroughPicture(ListPicture, KeyFor(-1), [] { DrawBranchList(); });
+  DrawThroughPicture(Film.TreePictures.List, KeyFor(-1), [&Film] { DrawBranchList(Film); });
 }
 
-void DrawGrownTreePicture(Single CurlRadius, void (*DrawTree)(Single)) {
-  DrawThroughPicture(GrownPicture, KeyFor(CurlRadius), [&] { DrawTree(CurlRadius); });
+void DrawGrownTreePicture(TFilm &Film, Single CurlRadius, void (*DrawTree)(TFilm &, Single)) {
+  DrawThroughPicture(Film.TreePictures.Grown, KeyFor(CurlRadius),
+                     [&] { DrawTree(Film, CurlRadius); });
 }

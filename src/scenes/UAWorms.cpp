@@ -7,9 +7,9 @@
 
 #include "UMOgl.h"
 #include "UMTypes.h"
-#include "scenes/CarriedState.h"
-#include "scenes/VertexBatch.h"
-#include "scenes/WormWave.h"
+#include "gl/VertexBatch.h"
+#include "kernels/WormWave.h"
+#include "scenes/Film.h"
 
 namespace {
 // The segments a pass is split into.
@@ -29,6 +29,7 @@ struct TFrame {
   Single Grey;       // grey level of every vertex
   Single Fade;
   TVertexBatch &Strips;
+  const TWormState &Worms;
 };
 
 TVertexBatch &Batch() {
@@ -49,8 +50,8 @@ TWormPoint Displace(const TFrame &Frame, TWormPoint Point, Single Weight) {
 // in, moved out from the worm's anchor to its place on the path.
 void EmitVertex(const TFrame &Frame, int Worm, TWormPoint Point, Single Weight) {
   Frame.Strips.Color(Frame.Grey, Frame.Grey, Frame.Grey, LinearInterpolate(0, Weight, Frame.Fade));
-  Frame.Strips.Vertex(EasedBlend(Carried.Worms.WormAnchorX[Worm], Point.X, Frame.FadeEased),
-                      EasedBlend(Carried.Worms.WormAnchorY[Worm], Point.Y, Frame.FadeEased));
+  Frame.Strips.Vertex(EasedBlend(Frame.Worms.WormAnchorX[Worm], Point.X, Frame.FadeEased),
+                      EasedBlend(Frame.Worms.WormAnchorY[Worm], Point.Y, Frame.FadeEased));
 }
 
 // The point at Mu on the cubic through four consecutive track points, of
@@ -76,7 +77,7 @@ void AdvanceTrack(TWormPoint *Q) {
 // wriggle fades out over its first p of the way and which is on its path and
 // opaque after that.
 void DrawWorm(const TFrame &Frame, int Worm, Single p) {
-  const TWormPoint *Q = Carried.Worms.WormTracks[Worm];
+  const TWormPoint *Q = Frame.Worms.WormTracks[Worm];
   const Extended Phase = p;
   Frame.Strips.Begin(GL_LINE_STRIP);
   for (int k = 0; k <= PassSteps; ++k) {
@@ -98,8 +99,8 @@ void DrawWorm(const TFrame &Frame, int Worm, Single p) {
 }
 }  // namespace
 
-void InitWormTracks() {
-  TWormState &Worms = Carried.Worms;
+void InitWormTracks(TFilm &Film) {
+  TWormState &Worms = Film.Carried.Worms;
   const int32_t Width = static_cast<int32_t>(Ogl->ViewWidth);
   const int32_t Height = static_cast<int32_t>(Ogl->ViewHeight);
   const Extended W = Width, H = Height;
@@ -130,15 +131,16 @@ uint32_t WormPeriod(int Worm) {
 
 // Relies on the pixel projection and the scenes' smoothed 2.1-pixel lines;
 // enables blending (already on) and changes the colour.
-void DrawWorms(uint32_t Time, Single Fade) {
-  TWormState &Worms = Carried.Worms;
+void DrawWorms(TFilm &Film, uint32_t Time, Single Fade) {
+  TWormState &Worms = Film.Carried.Worms;
   glEnable(GL_BLEND);
   const TFrame Frame{Extended(Ogl->ViewWidth),
                      Extended(Ogl->ViewHeight),
                      EasedWeight(Fade),
                      CosineInterpolate(0.5f, 0, Fade),
                      Fade,
-                     Batch()};
+                     Batch(),
+                     Worms};
   Frame.Strips.Clear();
   for (int i = 0; i < WormCount; ++i) {
     const uint32_t Period = WormPeriod(i);

@@ -8,6 +8,8 @@
 
 #include "UMMath.h"
 
+struct TFilm;
+
 constexpr int WormCount = 7;
 // Control points per track: a worm crawls the segment between the second and
 // third and looks one point behind and one ahead.
@@ -32,10 +34,10 @@ struct TWormState {
   Single WormAnchorY[WormCount];
 };
 
-// Lays out the tracks and anchors of the carried state (CarriedState.h) from
+// Lays out the tracks and anchors of the film's carried worm state from
 // the generator as the branch list left it (12 draws per worm, no
 // reseeding), with every phase 0, so the next DrawWorms advances no worm.
-void InitWormTracks();
+void InitWormTracks(TFilm &Film);
 
 // The worms' period in milliseconds (500 to 3999), fixed per worm; saves and
 // restores RandSeed around its own reseeding.
@@ -44,4 +46,4 @@ uint32_t WormPeriod(int Worm);
 // Draws the seven worms as 162-vertex line strips; Fade runs from 0 (collapsed
 // on the anchors, invisible) to 1 (complete, black). A worm whose phase wraps
 // advances its track by one point, drawing it from the caller's generator.
-void DrawWorms(uint32_t Time, Single Fade);
+void DrawWorms(TFilm &Film, uint32_t Time, Single Fade);

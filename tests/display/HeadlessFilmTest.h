@@ -1,6 +1,6 @@
 // The fixture headless pixel tests share: a surfaceless Mesa context of
 // Width x Height with the film set up in it as the runner does, once per
-// test suite.
+// test suite, into a film record of its own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include "HeadlessPlatform.h"
 #include "UMTypes.h"
 #include "film/FilmSetup.h"
+#include "scenes/Film.h"
 
 template <int Width, int Height>
 class THeadlessFilmTest : public ::testing::Test {
@@ -20,10 +21,13 @@ protected:
     std::string Error;
     Gl = THeadlessGL::Create(Width, Height, Error).release();
     ASSERT_NE(Gl, nullptr) << Error;
-    ASSERT_TRUE(SetUpFilm(Width, Height));
+    Film = new TFilm;
+    ASSERT_TRUE(SetUpFilm(*Film, Width, Height));
   }
   static void TearDownTestSuite() {
     TearDownFilm();
+    delete Film;
+    Film = nullptr;
     delete Gl;
     Gl = nullptr;
     SetPlatform(nullptr);
@@ -33,4 +37,6 @@ protected:
 
   static inline THeadlessPlatform Headless;
   static inline THeadlessGL *Gl = nullptr;
+  // The film the suite draws, set up in its context.
+  static inline TFilm *Film = nullptr;
 };

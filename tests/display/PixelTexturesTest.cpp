@@ -5,7 +5,7 @@
 
 #include "HeadlessFilmTest.h"
 #include "UMTextures.h"
-#include "scenes/Quads.h"
+#include "gl/Quads.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "UMTypes.h"
 #include "film/FilmSetup.h"
 #include "present/FramePresenter.h"
+#include "scenes/Film.h"
 #include "scenes/Timeline.h"
 
 namespace {
@@ -31,10 +32,13 @@ protected:
     std::string Error;
     Gl = THeadlessGL::Create(ScreenWidth, ScreenHeight, Error).release();
     ASSERT_NE(Gl, nullptr) << Error;
-    ASSERT_TRUE(SetUpFilm(FilmWidth, FilmHeight));
+    Record = new TFilm;
+    ASSERT_TRUE(SetUpFilm(*Record, FilmWidth, FilmHeight));
   }
   static void TearDownTestSuite() {
     TearDownFilm();
+    delete Record;
+    Record = nullptr;
     delete Gl;
     Gl = nullptr;
     SetPlatform(nullptr);
@@ -63,6 +67,7 @@ protected:
 
   static inline THeadlessPlatform Headless;
   static inline THeadlessGL *Gl = nullptr;
+  static inline TFilm *Record = nullptr;
 };
 
 const uint8_t *Pixel(const std::vector<uint8_t> &Rgba, int Width, int X, int Y) {
@@ -92,7 +97,7 @@ TEST_F(PresenterHeadless, TheFilmFillsTheCentredAreaOfItsShapeWithBlackBars) {
     SCOPED_TRACE("film time " + std::to_string(Instant));
     Presenter.BeginFrame(ScreenWidth, ScreenHeight);
     ASSERT_TRUE(Presenter.DrawsOffscreen());
-    DrawScene(TFrameInputs{Instant, 0, 0});
+    DrawScene(*Record, TFrameInputs{Instant, 0, 0});
     const std::vector<uint8_t> Film = ReadCorner(FilmWidth, FilmHeight);
     Presenter.Present(ScreenWidth, ScreenHeight);
     const TPictureArea &Area = Presenter.PictureArea();
@@ -139,16 +144,16 @@ TEST_F(PresenterHeadless, AtTheFilmsOwnSizeTheFilmDrawsStraightIntoTheWindow) {
   for (const int64_t Instant : {8000, 25000}) {
     SCOPED_TRACE("film time " + std::to_string(Instant));
     Presenter.BeginFrame(ScreenWidth, ScreenHeight);
-    DrawScene(TFrameInputs{Instant, 0, 0});
+    DrawScene(*Record, TFrameInputs{Instant, 0, 0});
     Presenter.Present(ScreenWidth, ScreenHeight);
 
     Presenter.BeginFrame(FilmWidth, FilmHeight);
     EXPECT_FALSE(Presenter.DrawsOffscreen());
-    DrawScene(TFrameInputs{Instant, 0, 0});
+    DrawScene(*Record, TFrameInputs{Instant, 0, 0});
     Presenter.Present(FilmWidth, FilmHeight);
     // The window's buffers hold the frame, in their bottom-left corner.
     const std::vector<uint8_t> Shown = ReadScreen();
-    DrawScene(TFrameInputs{Instant, 0, 0});
+    DrawScene(*Record, TFrameInputs{Instant, 0, 0});
     const std::vector<uint8_t> Direct = ReadScreen();
     size_t Differs = 0;
     for (size_t i = 0; i < Shown.size(); ++i) Differs += Shown[i] != Direct[i];
@@ -175,7 +180,7 @@ TEST_F(PresenterHeadless, ASixteenBitModeDrawsInFiveSixFiveColours) {
     // colours, as a 24-bit window cannot show it.
     Presenter.BeginFrame(FilmWidth, FilmHeight);
     EXPECT_EQ(Presenter.DrawsOffscreen(), Bits == 16);
-    DrawScene(TFrameInputs{8000, 0, 0});
+    DrawScene(*Record, TFrameInputs{8000, 0, 0});
     const std::vector<uint8_t> Film = ReadCorner(FilmWidth, FilmHeight);
     Presenter.End();
     if (Bits == 16) {

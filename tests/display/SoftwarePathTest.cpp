@@ -15,7 +15,7 @@
 #include "scenes/DiscStamps.h"
 #include "scenes/Timeline.h"
 #include "scenes/TreePicture.h"
-#include "scenes/ViewPicture.h"
+#include "softpath/ViewPicture.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ protected:
 
   static std::vector<uint8_t> FrameAt(int64_t Time, TRenderPath Path) {
     SetRenderPath(Path);
-    DrawScene(TFrameInputs{Time, 0, 0});
+    DrawScene(*Film, TFrameInputs{Time, 0, 0});
     return Gl->ReadFrame();
   }
 
@@ -70,13 +70,14 @@ TEST_F(SoftwarePath, TreePicturesAreTheGlFrameByteForByte) {
 }
 
 TEST_F(SoftwarePath, TreePicturesTakenAheadInSlicesAreTheGlFrameByteForByte) {
-  TViewPicture::ForgetAll();  // as in a new context: both pictures to take
+  Film->TreePictures = TTreePictures();  // both pictures to take
   SetRenderPath(TRenderPath::Software);
   RandSeed = 77;
   int Slices = 1;
   // Each call takes a slice; far more calls than any tree needs means the
   // pictures are never finished.
-  while (!PrepareTreePictures()) ASSERT_LT(++Slices, 10000) << "the tree pictures are never ready";
+  while (!PrepareTreePictures(*Film))
+    ASSERT_LT(++Slices, 10000) << "the tree pictures are never ready";
   EXPECT_GT(Slices, 2);  // the whole tree never in one frame
   EXPECT_EQ(RandSeed, 77u);
   for (int64_t Time : {50500, 59200}) {

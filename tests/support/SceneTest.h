@@ -1,6 +1,6 @@
 // The fixture scene tests share: a fresh recording GL, whose array and buffer
 // calls the scenes find as they find a real context's, and a 1024 x 768 view
-// installed as Ogl, put back afterwards. The recording GL records an array
+// installed as Ogl, put back afterwards, and a new film record. The recording GL records an array
 // draw as the primitives it draws, so the tests hold whichever calls a scene
 // makes.
 #pragma once
@@ -11,6 +11,7 @@
 #include "UMOgl.h"
 #include "UMTypes.h"
 #include "platform/GlArrayCalls.h"
+#include "scenes/Film.h"
 
 // A fresh recording is a fresh context: buffer objects made before are gone,
 // so the scenes look the array calls up again (when they use them).
@@ -35,6 +36,8 @@ protected:
   }
 
   TOgl View;
+  // The film the scenes draw from, new for every test.
+  TFilm Film;
 
 private:
   TOgl *SavedOgl = nullptr;

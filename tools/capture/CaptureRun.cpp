@@ -31,8 +31,8 @@
 #include "VideoPipe.h"
 #include "film/FilmSetup.h"
 #include "present/FramePresenter.h"
-#include "scenes/CarriedState.h"
 #include "scenes/Countdown.h"
+#include "scenes/Film.h"
 #include "scenes/FilmTiming.h"
 #include "scenes/Timeline.h"
 #include "sound/DecodedTrack.h"
@@ -174,6 +174,7 @@ private:
 
 struct TRenderer {
   const TPlan &Plan;
+  TFilm &Record;  // the film this renderer draws
   THeadlessPlatform &Headless;
   THeadlessGL &Gl;
   // Shows the film in a frame of another size or colour; null when the
@@ -207,7 +208,7 @@ struct TRenderer {
     TFrameInputs Frame;
     Frame.Time = T;
     if (Plan.Music) Plan.Music->LevelsAt(T, Frame.LeftLevel, Frame.RightLevel);
-    Shown([&] { DrawScene(Frame); });
+    Shown([&] { DrawScene(Record, Frame); });
   }
   void Fail() { Failed = true; }
   // Reads the frame back and writes it as output frame Frame of part Part.
@@ -238,7 +239,7 @@ struct TRenderer {
   // writes it and unseen by the others (the leader's drawing is part of the
   // state every renderer starts the film from).
   void Leader() {
-    AtSetUp = Carried;
+    AtSetUp = Record.Carried;
     if (!DrawsLeader) {
       Timed(Times.Replay, [&] {
         for (uint32_t Tick : Plan.Leader) {
@@ -265,7 +266,7 @@ struct TRenderer {
   void FilmPart(size_t Part) {
     const TCaptureOptions &O = *Plan.Options;
     const TFilmPart &P = Plan.Film[Part - (Plan.HasLeaderPart() ? 1 : 0)];
-    Carried = AtSetUp;
+    Record.Carried = AtSetUp;
     Timed(Times.Replay, [&] {
       for (const TFilmStretch &Stretch : FilmStretches)
         if (Stretch.CarriesState && Stretch.Primer > 0 &&
@@ -340,11 +341,12 @@ bool Render(const TPlan &Plan, const TWorkFeed &Feed, bool DrawsLeader,
   }
   if (Gl) {
     TPartWriter Writer(Plan, PartsFolder);
-    TRenderer Renderer{Plan,   Headless, *Gl,         Shaped(O) ? &Presenter : nullptr,
-                       Writer, Feed,     DrawsLeader, {},
-                       {},     false,    {},          {}};
+    TFilm Record;
+    TRenderer Renderer{Plan,   Record, Headless,    *Gl, Shaped(O) ? &Presenter : nullptr,
+                       Writer, Feed,   DrawsLeader, {},  {},
+                       false,  {},     {}};
     auto Leader = [](void *R) { static_cast<TRenderer *>(R)->Leader(); };
-    if (SetUpFilm(Film.Width, Film.Height, Leader, &Renderer)) {
+    if (SetUpFilm(Record, Film.Width, Film.Height, Leader, &Renderer)) {
       Renderer.Film();
       Done = !Renderer.Failed;
       if (Renderer.Failed) Error = Renderer.Error;

@@ -1,4 +1,4 @@
-#include "scenes/OrganismRipples.h"
+#include "kernels/OrganismRipples.h"
 
 #include <cmath>
 

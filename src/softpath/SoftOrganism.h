@@ -7,12 +7,10 @@
 // (within the software path's look limits, not byte for byte).
 #pragma once
 
-#include "scenes/SoftLines.h"
+#include "softpath/SoftDrawing.h"
 
-// The organisms' lines of the frame, gathered in drawing order (white, each
-// strip with its opacity); cleared by DrawSoftOrganismLines.
-TStrips &SoftOrganismStrips();
-
-// Blends the gathered lines into the frame drawn so far and shows it.
-// Relies on the pixel projection; leaves the GL state as it found it.
-void DrawSoftOrganismLines();
+// Blends the organisms' lines of the frame, gathered in drawing order into
+// Drawing.Strips (white, each strip with its opacity), into the frame drawn
+// so far and shows it; clears the strips. Relies on the pixel projection;
+// leaves the GL state as it found it.
+void DrawSoftOrganismLines(TSoftDrawing &Drawing);

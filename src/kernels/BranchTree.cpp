@@ -1,11 +1,11 @@
-#include "scenes/BranchTree.h"
+#include "kernels/BranchTree.h"
 
 #include <algorithm>
 #include <cstring>
 #include <thread>
 
 #include "UMTypes.h"
-#include "scenes/HelperThread.h"
+#include "kernels/HelperThread.h"
 
 namespace {
 // Trees with fewer drawing calls are filled by the drawing thread alone.
@@ -22,9 +22,9 @@ struct TRadiusFactors {
     for (int r = 0; r < 400; ++r) Factor[r] = r / 1000.0L + 0.1L;
   }
 };
-const TRadiusFactors RadiusFactors;
 
 Single ReducedRadius(Single CurlRadius, int Draw) {
+  static const TRadiusFactors RadiusFactors;
   return static_cast<Single>(CurlRadius * RadiusFactors.Factor[Draw]);
 }
 

@@ -6,7 +6,7 @@
 
 #include "UMMath.h"
 #include "UMTypes.h"
-#include "scenes/BlobColumn.h"
+#include "kernels/BlobColumn.h"
 
 constexpr int FieldSize = 512;
 

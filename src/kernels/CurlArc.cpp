@@ -1,4 +1,4 @@
-#include "scenes/CurlArc.h"
+#include "kernels/CurlArc.h"
 
 #include <cmath>
 
@@ -67,15 +67,18 @@ void ExactArcVertex(int i, Single StartX, Single StartY, Single Length, Single C
 
 #if defined(__x86_64__) || defined(__i386__)
 namespace {
-// Read while the program's globals are initialised; the processor's features
-// are read first, since other initialisers may run before the library's.
-const bool HasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+// Read on the first call; the processor's features are read first, since
+// the library's own initialiser may not have run yet.
+bool HasAvx2() {
+  static const bool Has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+  return Has;
+}
 }  // namespace
 #endif
 
 void ArcVertices(Single StartX, Single StartY, Single Length, Single CurlRadius, TArcPoints &Out) {
 #if defined(__x86_64__) || defined(__i386__)
-  if (HasAvx2) {
+  if (HasAvx2()) {
     ArcVerticesAvx2(StartX, StartY, Length, CurlRadius, Out);
     return;
   }

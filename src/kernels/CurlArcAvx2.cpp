@@ -13,7 +13,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "scenes/CurlArc.h"
+#include "kernels/CurlArc.h"
 
 #pragma GCC push_options
 #pragma GCC target("avx2")

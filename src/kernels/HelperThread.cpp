@@ -1,4 +1,4 @@
-#include "scenes/HelperThread.h"
+#include "kernels/HelperThread.h"
 
 #include <utility>
 

@@ -9,6 +9,8 @@
 // processor and the view's pixels are the viewport's, one for one.
 bool DrawInSoftware();
 
+// Its texture's name belongs to the GL context it was taken in: a picture
+// lives in the film's record, which each context's set-up makes anew.
 class TViewPicture {
 public:
   // The viewport's size, as the picture covers it.
@@ -29,13 +31,7 @@ public:
   // The same over that rectangle only (a copied frame's picture).
   void ShowRegion(int X, int Y, int Width, int Height) const;
 
-  bool Holds(int Width, int Height) const {
-    return Texture != 0 && Generation == CurrentGeneration && Width == W && Height == H;
-  }
-
-  // Every picture taken so far belongs to a GL context that is gone: called
-  // when the film is set up in a new one.
-  static void ForgetAll() { ++CurrentGeneration; }
+  bool Holds(int Width, int Height) const { return Texture != 0 && Width == W && Height == H; }
 
 private:
   void Allocate(int Width, int Height);
@@ -43,8 +39,6 @@ private:
   // from the lower left) where they belong.
   void ShowPart(int Left, int Bottom, int Right, int Top) const;
 
-  static inline int CurrentGeneration = 0;
-  int Generation = 0;
   uint32_t Texture = 0;
   int W = 0, H = 0;                // the picture
   int TextureW = 0, TextureH = 0;  // its power-of-two texture

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "UMMath.h"
-#include "scenes/CurlArc.h"
+#include "kernels/CurlArc.h"
 
 // How a tree fills its arcs' vertices: the processor's widest loop with a
 // helper thread taking part, unless a test asks for another way (every way

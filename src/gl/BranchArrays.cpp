@@ -1,4 +1,4 @@
-#include "scenes/BranchArrays.h"
+#include "gl/BranchArrays.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "scenes/BlobGrid.h"
+#include "kernels/BlobGrid.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "scenes/BlobCell.h"
-#include "scenes/BlobColumn.h"
+#include "kernels/BlobCell.h"
+#include "kernels/BlobColumn.h"
 
 namespace {
 // A run [First, Last] of rows or columns.

@@ -14,7 +14,7 @@
 // the template with its own (file-local) lane type.
 #pragma once
 
-#include "scenes/BlobCell.h"
+#include "kernels/BlobCell.h"
 
 template <class L>
 struct TBlobKernel {

@@ -4,13 +4,13 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 
-#include "scenes/BlobCell.h"
-#include "scenes/BlobColumn.h"
+#include "kernels/BlobCell.h"
+#include "kernels/BlobColumn.h"
 
 #pragma GCC push_options
 #pragma GCC target("avx2")
 
-#include "scenes/BlobKernel.h"
+#include "kernels/BlobKernel.h"
 
 namespace {
 struct TAvx2Lanes {

@@ -6,8 +6,8 @@
 // the grown tree) costs the driver one call a frame.
 #pragma once
 
-#include "scenes/BranchTree.h"
-#include "scenes/VertexBatch.h"
+#include "gl/VertexBatch.h"
+#include "kernels/BranchTree.h"
 
 // Draws the tree Tree has begun, storing its vertices in Vertices first
 // unless they are there already. Needs the array entry points; leaves the

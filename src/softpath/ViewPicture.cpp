@@ -1,4 +1,4 @@
-#include "scenes/ViewPicture.h"
+#include "softpath/ViewPicture.h"
 
 #include <GL/gl.h>
 
@@ -31,8 +31,6 @@ void TViewPicture::ViewportSize(int &Width, int &Height) {
 // A power-of-two texture, as OpenGL 1.1 asks; the picture takes its lower left.
 void TViewPicture::Allocate(int Width, int Height) {
   if (Holds(Width, Height)) return;
-  if (Generation != CurrentGeneration) Texture = 0;  // a name of a context that is gone
-  Generation = CurrentGeneration;
   if (Texture == 0) {
     GLuint Name = 0;
     glGenTextures(1, &Name);

@@ -1,4 +1,4 @@
-#include "scenes/Quads.h"
+#include "gl/Quads.h"
 
 #include <GL/gl.h>
 

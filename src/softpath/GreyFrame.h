@@ -2,7 +2,7 @@
 // own lines to draw over.
 #pragma once
 
-#include "scenes/SoftLines.h"
+#include "softpath/SoftLines.h"
 
 // Reads the viewport's Width x Height pixels into Canvas, top row first. The
 // frames this serves are grey, so the red channel is the picture.

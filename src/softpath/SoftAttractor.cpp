@@ -1,22 +1,18 @@
-#include "scenes/SoftAttractor.h"
+#include "softpath/SoftAttractor.h"
 
 #include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "scenes/GreyFrame.h"
-#include "scenes/SoftLines.h"
-#include "scenes/ViewPicture.h"
+#include "gl/LineWidth.h"
+#include "softpath/GreyFrame.h"
+#include "softpath/SoftLines.h"
+#include "softpath/ViewPicture.h"
 
 namespace {
 constexpr int64_t StepCount = 60000;
 constexpr float Opacity = 0.1f;
-constexpr float SceneLineWidth = 2.1f;
-
-TStrips Segments;
-TGreyCanvas Canvas;
-TViewPicture Picture;
 
 // A point in clip space with its shade (grey level times the fog factor).
 struct TClipPoint {
@@ -74,7 +70,7 @@ TClipPoint ToClip(const TTransform &T, const TAttractorPoint &P, float Grey) {
 }
 
 // The strip's segments in view pixels (y downward), one strip each.
-void CollectSegments(const TTransform &T) {
+void CollectSegments(const TTransform &T, TStrips &Segments) {
   const std::vector<TAttractorPoint> &Points = AttractorPoints();
   Segments.Clear();
   const float HalfW = T.Width / 2.f, HalfH = T.Height / 2.f;
@@ -117,16 +113,16 @@ const std::vector<TAttractorPoint> &AttractorPoints() {
   return Points;
 }
 
-void DrawSoftAttractor() {
+void DrawSoftAttractor(TSoftDrawing &Drawing) {
   TTransform T;
   glGetFloatv(GL_MODELVIEW_MATRIX, T.ModelView);
   glGetFloatv(GL_PROJECTION_MATRIX, T.Projection);
   glGetFloatv(GL_FOG_START, &T.FogStart);
   glGetFloatv(GL_FOG_END, &T.FogEnd);
   TViewPicture::ViewportSize(T.Width, T.Height);
-  CollectSegments(T);
-  ReadGreyFrame(Canvas, T.Width, T.Height);
-  DrawSmoothStrips(Canvas, Segments, SceneLineWidth);
-  Picture.FillGrey(Canvas.Pixels.data(), T.Width, T.Height);
-  Picture.Show();
+  CollectSegments(T, Drawing.Strips);
+  ReadGreyFrame(Drawing.Canvas, T.Width, T.Height);
+  DrawSmoothStrips(Drawing.Canvas, Drawing.Strips, FilmLineWidth);
+  Drawing.Picture.FillGrey(Drawing.Canvas.Pixels.data(), T.Width, T.Height);
+  Drawing.Picture.Show();
 }

@@ -1,4 +1,4 @@
-#include "scenes/VertexBatch.h"
+#include "gl/VertexBatch.h"
 
 #include <algorithm>
 #include <cstring>

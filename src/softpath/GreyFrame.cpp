@@ -1,4 +1,4 @@
-#include "scenes/GreyFrame.h"
+#include "softpath/GreyFrame.h"
 
 #include <GL/gl.h>
 

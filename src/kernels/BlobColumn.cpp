@@ -1,11 +1,11 @@
-#include "scenes/BlobColumn.h"
+#include "kernels/BlobColumn.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 
-#include "scenes/BlobKernel.h"
+#include "kernels/BlobKernel.h"
 #else
-#include "scenes/BlobCell.h"
+#include "kernels/BlobCell.h"
 #endif
 
 namespace {

@@ -1,4 +1,4 @@
-#include "scenes/WormWave.h"
+#include "kernels/WormWave.h"
 
 #include <cmath>
 

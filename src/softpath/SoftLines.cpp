@@ -1,4 +1,4 @@
-#include "scenes/SoftLines.h"
+#include "softpath/SoftLines.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

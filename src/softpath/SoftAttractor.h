@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "UMMath.h"
+#include "softpath/SoftDrawing.h"
 
 struct TAttractorPoint {
   Single X, Y, Z;
@@ -19,4 +20,4 @@ const std::vector<TAttractorPoint> &AttractorPoints();
 
 // Replaces glCallList(AttractorList) with the camera placed; leaves the
 // matrices as they are.
-void DrawSoftAttractor();
+void DrawSoftAttractor(TSoftDrawing &Drawing);

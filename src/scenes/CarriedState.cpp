@@ -1,3 +1,0 @@
-#include "scenes/CarriedState.h"
-
-TCarriedState Carried;
