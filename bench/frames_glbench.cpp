@@ -70,10 +70,10 @@ void FilmFrame(benchmark::State &State, int64_t Time) {
 
 // Each leader frame presented (here: waits for the drawing), as the runner does.
 void LeaderFrame(benchmark::State &State) {
-  DrawCountdown(1500);
+  DrawCountdown(Film, 1500);
   Platform().SwapBuffers();
   for (auto _ : State) {
-    DrawCountdown(1500);
+    DrawCountdown(Film, 1500);
     Platform().SwapBuffers();
   }
 }

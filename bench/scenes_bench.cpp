@@ -87,9 +87,9 @@ BENCHMARK(BuildLists)->Unit(benchmark::kMillisecond);
 // Frames of the field: without the ramp, and with the ramp over every row.
 void BlobField(benchmark::State &State) {
   SetUpView(1024, 768);
-  FieldTex.Width = FieldTex.Height = 512;
-  FieldTex.BytesPerPixel = 3;
-  FieldTex.Data.assign(512 * 512 * 3, 0);
+  Film.Textures.Field.Width = Film.Textures.Field.Height = 512;
+  Film.Textures.Field.BytesPerPixel = 3;
+  Film.Textures.Field.Data.assign(512 * 512 * 3, 0);
   InitBlobs(Film);
   const Single Wipe = static_cast<Single>(State.range(0)) / 1000;
   int64_t t = 40000;
@@ -102,14 +102,14 @@ BENCHMARK(BlobField)->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void DiscStamps(benchmark::State &State) {
   SetUpView(1024, 768);
-  for (auto _ : State) DrawDiscStamps(61000);
+  for (auto _ : State) DrawDiscStamps(Film, 61000);
 }
 BENCHMARK(DiscStamps)->Unit(benchmark::kMicrosecond);
 
 // The mosaic over the worms, halfway through its three seconds.
 void MosaicFade(benchmark::State &State) {
   SetUpView(1024, 768);
-  for (auto _ : State) DrawMosaicFade(0.5f);
+  for (auto _ : State) DrawMosaicFade(Film, 0.5f);
 }
 BENCHMARK(MosaicFade)->Unit(benchmark::kMicrosecond);
 
@@ -213,15 +213,15 @@ const TWindow Windows[] = {
 // The effects with every entry doing nothing.
 TTimelineEffects NoEffects() {
   TTimelineEffects e;
-  e.DrawOpening = [](int64_t) {};
+  e.DrawOpening = [](TFilm &, int64_t) {};
   e.DrawWaveStrands = [](int64_t) {};
   e.DrawAttractorWindow = [](TFilm &, int64_t) {};
   e.DrawBranches = [](TFilm &, Single, Single, Single, Single, Single) {};
   e.DrawBlobField = [](TFilm &, int64_t, Single, Single) {};
-  e.DrawDiscStamps = [](int64_t) {};
+  e.DrawDiscStamps = [](TFilm &, int64_t) {};
   e.DrawOrganismWindow = [](TFilm &, int64_t, Single, Single) {};
   e.DrawWorms = [](TFilm &, uint32_t, Single) {};
-  e.DrawMosaicFade = [](Single) {};
+  e.DrawMosaicFade = [](TFilm &, Single) {};
   e.DrawFinale = [](TFilm &, Single) {};
   return e;
 }

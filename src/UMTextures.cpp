@@ -8,14 +8,6 @@
 #include "UMMath.h"
 #include "platform/Platform.h"
 
-TTexture CountdownTex;
-TTexture TitleTex;
-TTexture DiscTex;
-TTexture CreditsTex;
-TTexture VignetteTex;
-TTexture GlowTex;
-TTexture FieldTex;
-
 namespace {
 
 void ReportBitmapFailure(int32_t ResId, const std::string &Reason) {
@@ -125,7 +117,8 @@ void MakeGlowTexture(TTexture &Tex) {
   }
 }
 
-bool SetUpTextures(TBitmapSource Source) {
+bool SetUpTextures(TFilmTextures &Textures, TBitmapSource Source) {
+  TTexture &FieldTex = Textures.Field, &GlowTex = Textures.Glow;
   // The blob field fills and uploads this one every frame.
   FieldTex.Width = 512;
   FieldTex.Height = 512;
@@ -141,19 +134,19 @@ bool SetUpTextures(TBitmapSource Source) {
   MakeGlowTexture(GlowTex);
   UploadRGBA(GlowTex, true);
 
-  return LoadResourceTexture(2, -1, TitleTex, true, Source) &&
-         LoadResourceTexture(3, -1, DiscTex, true, Source) &&
-         LoadResourceTexture(4, -1, CreditsTex, true, Source) &&
-         LoadResourceTexture(5, -1, VignetteTex, true, Source) &&
-         LoadResourceTexture(6, -1, CountdownTex, true, Source);
+  return LoadResourceTexture(2, -1, Textures.Title, true, Source) &&
+         LoadResourceTexture(3, -1, Textures.Disc, true, Source) &&
+         LoadResourceTexture(4, -1, Textures.Credits, true, Source) &&
+         LoadResourceTexture(5, -1, Textures.Vignette, true, Source) &&
+         LoadResourceTexture(6, -1, Textures.Countdown, true, Source);
 }
 
-void ReleaseTextures() {
-  Empty(FieldTex);
-  Empty(TitleTex);
-  Empty(DiscTex);
-  Empty(GlowTex);
-  Empty(CreditsTex);
-  Empty(VignetteTex);
-  Empty(CountdownTex);
+void ReleaseTextures(TFilmTextures &Textures) {
+  Empty(Textures.Field);
+  Empty(Textures.Title);
+  Empty(Textures.Disc);
+  Empty(Textures.Glow);
+  Empty(Textures.Credits);
+  Empty(Textures.Vignette);
+  Empty(Textures.Countdown);
 }

@@ -7,13 +7,17 @@
 #include "BitmapResource.h"
 #include "UMTypes.h"
 
-extern TTexture CountdownTex;
-extern TTexture TitleTex;
-extern TTexture DiscTex;
-extern TTexture CreditsTex;
-extern TTexture VignetteTex;
-extern TTexture GlowTex;
-extern TTexture FieldTex;
+// The film's seven textures (part of the film's record): the five bitmaps,
+// the glow, and the blob field's picture, which its frames fill.
+struct TFilmTextures {
+  TTexture Countdown;
+  TTexture Title;
+  TTexture Disc;
+  TTexture Credits;
+  TTexture Vignette;
+  TTexture Glow;
+  TTexture Field;
+};
 
 // Where a bitmap's PNG bytes come from: the bitmaps embedded in the program
 // (EmbeddedBitmap) unless a caller hands in others.
@@ -36,6 +40,6 @@ void MakeGlowTexture(TTexture &Tex);
 
 // The start-up set-up of all seven textures, in the film's order. Returns
 // false (after the viewer has been told) when a bitmap is damaged.
-bool SetUpTextures(TBitmapSource Source = EmbeddedBitmap);
+bool SetUpTextures(TFilmTextures &Textures, TBitmapSource Source = EmbeddedBitmap);
 // Empties every texture's Data, in the film's release order.
-void ReleaseTextures();
+void ReleaseTextures(TFilmTextures &Textures);

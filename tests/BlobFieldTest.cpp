@@ -27,21 +27,23 @@ protected:
 
   void SetUp() override {
     TSceneTest::SetUp();
-    FieldTex.Width = FieldTex.Height = 512;
-    FieldTex.BytesPerPixel = 3;
-    FieldTex.Data.assign(512 * 512 * 3, 0);
+    Film.Textures.Field.Width = Film.Textures.Field.Height = 512;
+    Film.Textures.Field.BytesPerPixel = 3;
+    Film.Textures.Field.Data.assign(512 * 512 * 3, 0);
     Film.Carried.Field = TBlobFieldState();
     InitBlobs(Film);
   }
-  // FieldTex, the blobs and their phases are globals other suites see.
+  // Film.Textures.Field, the blobs and their phases are globals other suites see.
   void TearDown() override {
-    FieldTex = TTexture();
+    Film.Textures.Field = TTexture();
     Film.Carried.Field = TBlobFieldState();
     TSceneTest::TearDown();
   }
 
   void Draw(int64_t t, Single Alpha = 1, Single Wipe = 0) { DrawBlobField(Film, t, Alpha, Wipe); }
-  uint8_t Grey(int X, int Y) const { return FieldTex.Data[(size_t(Y) * 512 + size_t(X)) * 3]; }
+  uint8_t Grey(int X, int Y) const {
+    return Film.Textures.Field.Data[(size_t(Y) * 512 + size_t(X)) * 3];
+  }
 };
 
 // The grid passes written as plainly as possible, in extended precision, to
@@ -274,7 +276,7 @@ TEST_F(BlobFieldTest, ShadingDarkensOnlyTheThresholdBand) {
   const int Greys[] = {255, 255, 255, 128, 0, 128, 255, 255, 255};
   // Column X, row 7: the texture stores row 7 as its eighth row of pixels.
   for (int i = 0; i < 9; ++i) Grid[i][7] = Values[i];
-  ShadeField(Grid, FieldTex);
+  ShadeField(Grid, Film.Textures.Field);
   for (int i = 0; i < 9; ++i) {
     EXPECT_NEAR(Grey(i, 7), Greys[i], 1) << "value " << Values[i];
     EXPECT_EQ(Grey(i, 6), 255);
@@ -296,7 +298,7 @@ TEST_P(BlobLoopTest, FieldBytesMatchThePlainReference) {
     size_t Drawn = 0, Mismatches = 0;
     const std::vector<uint8_t> Field = FieldThroughLoops(BlobPhase, f.Wipe);
     for (size_t i = 0; i < Expected.size(); ++i) {
-      Drawn += Expected[i] != FieldTex.Data[i];
+      Drawn += Expected[i] != Film.Textures.Field.Data[i];
       Mismatches += Expected[i] != Field[i];
     }
     EXPECT_EQ(Drawn, 0u) << "t = " << f.t << " as drawn";
@@ -347,7 +349,7 @@ TEST_F(BlobFieldTest, QuadShowsGridRowZeroAtTheBottom) {
   const TGLPrimitive &q = Quads[0];
   EXPECT_EQ(q.Mode, static_cast<GLenum>(GL_QUADS));
   EXPECT_TRUE(q.Textured);
-  EXPECT_EQ(q.Texture, FieldTex.TexId);
+  EXPECT_EQ(q.Texture, Film.Textures.Field.TexId);
   const double Expected[4][4] = {{0, 1, 0, 0}, {1, 1, 1024, 0}, {1, 0, 1024, 768}, {0, 0, 0, 768}};
   ASSERT_EQ(q.Vertices.size(), 4u);
   for (size_t i = 0; i < 4; ++i) {

@@ -22,11 +22,11 @@ class CountdownTest : public TSceneTest {
 protected:
   void SetUp() override {
     TSceneTest::SetUp();
-    SavedDigits = CountdownTex.TexId;
-    CountdownTex.TexId = TestDigits;
+    SavedDigits = Film.Textures.Countdown.TexId;
+    Film.Textures.Countdown.TexId = TestDigits;
   }
   void TearDown() override {
-    CountdownTex.TexId = SavedDigits;
+    Film.Textures.Countdown.TexId = SavedDigits;
     TSceneTest::TearDown();
   }
 
@@ -51,7 +51,7 @@ protected:
 
 TEST_F(CountdownTest, FirstFrameShowsTheLeader) {
   RandSeed = SeedWhoseFirstDrawIs(1);  // 700 & 3 = 0: no scratch in this frame
-  DrawCountdown(700);
+  DrawCountdown(Film, 700);
   const auto &gl = RecordedGL();
   ASSERT_FALSE(gl.Calls.empty());
   EXPECT_TRUE(gl.Calls[0].Is("glClear"));
@@ -155,7 +155,7 @@ TEST_F(CountdownTest, EachSecondShowsItsDigitAndRestartsTheSweep) {
   for (const auto &c : cases) {
     SCOPED_TRACE("Ms = " + std::to_string(c.ms));
     ResetRecording();
-    DrawCountdown(c.ms);
+    DrawCountdown(Film, c.ms);
     const TGLPrimitive &digit = DigitQuad();
     ASSERT_EQ(digit.Vertices.size(), 4u);
     EXPECT_EQ(digit.Vertices[0].S, c.s0);
@@ -184,7 +184,7 @@ TEST_F(CountdownTest, ScratchDrawsASecondValueOnlyWhenTheFirstMatchesTheTime) {
 
       ResetRecording();
       RandSeed = seed;
-      DrawCountdown(ms);
+      DrawCountdown(Film, ms);
       const bool scratch = static_cast<int32_t>(ms & 3) == draw;
       const auto &p = RecordedGL().Primitives;
       ASSERT_EQ(p.size(), scratch ? 7u : 6u);

@@ -16,16 +16,16 @@ class DiscStampsTest : public TSceneTest {
 protected:
   void SetUp() override {
     TSceneTest::SetUp();
-    DiscTex.TexId = 7;
+    Film.Textures.Disc.TexId = 7;
   }
   void TearDown() override {
-    DiscTex.TexId = 0;
+    Film.Textures.Disc.TexId = 0;
     TSceneTest::TearDown();
   }
 
   const std::vector<TGLPrimitive> &Draw(int64_t t) {
     ResetRecording();
-    DrawDiscStamps(t);
+    DrawDiscStamps(Film, t);
     return RecordedGL().Primitives;
   }
 };

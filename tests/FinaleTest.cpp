@@ -25,14 +25,14 @@ class FinaleTest : public TSceneTest {
 protected:
   void SetUp() override {
     TSceneTest::SetUp();
-    GlowTex.TexId = Glow;
-    DiscTex.TexId = Disc;
-    CreditsTex.TexId = Credits;
+    Film.Textures.Glow.TexId = Glow;
+    Film.Textures.Disc.TexId = Disc;
+    Film.Textures.Credits.TexId = Credits;
     // A profile whose values show which element was read: j / 1280.
     for (size_t j = 0; j <= 1280; ++j) Film.Profile[j] = static_cast<Single>(j / 1280.0L);
   }
   void TearDown() override {
-    GlowTex.TexId = DiscTex.TexId = CreditsTex.TexId = 0;
+    Film.Textures.Glow.TexId = Film.Textures.Disc.TexId = Film.Textures.Credits.TexId = 0;
     TSceneTest::TearDown();
   }
 
@@ -44,7 +44,7 @@ protected:
   }
   const TGLPrimitive &Mosaic(Single p) {
     ResetRecording();
-    DrawMosaicFade(p);
+    DrawMosaicFade(Film, p);
     return RecordedGL().Primitives.at(0);
   }
 };

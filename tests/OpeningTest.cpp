@@ -25,18 +25,18 @@ class OpeningTest : public TSceneTest {
 protected:
   void SetUp() override {
     TSceneTest::SetUp();
-    SavedTitle = TitleTex.TexId;
-    TitleTex.TexId = TestTitle;
+    SavedTitle = Film.Textures.Title.TexId;
+    Film.Textures.Title.TexId = TestTitle;
   }
   void TearDown() override {
-    TitleTex.TexId = SavedTitle;
+    Film.Textures.Title.TexId = SavedTitle;
     TSceneTest::TearDown();
   }
 
-  static const TGLPrimitive &DrawAt(int64_t t, int Which) {
+  const TGLPrimitive &DrawAt(int64_t t, int Which) {
     ResetRecording();
     Now = t;
-    DrawOpening(t);
+    DrawOpening(Film, t);
     EXPECT_EQ(RecordedGL().Primitives.size(), size_t(PrimitiveCount));
     return RecordedGL().Primitives.at(size_t(Which));
   }

@@ -114,7 +114,7 @@ bool FakePrecompute(TFilm &) {
 }
 // Time passes while a leader frame is drawn; the leader also changes the line
 // width, which the runner must set again before the film.
-void FakeDrawCountdown(uint32_t Ms) {
+void FakeDrawCountdown(TFilm &, uint32_t Ms) {
   Fake.LeaderFrames.push_back(Ms);
   Fake.Machine->TickCount += Fake.TicksPerLeaderFrame;
   glLineWidth(5);
@@ -606,7 +606,6 @@ TEST(RunnerPrecomputeTest, EndsInThePixelProjectionAndTheRestingState) {
   }
   EXPECT_EQ(RecordedGL().ProjectionDepth, 2);  // the pixel projection is pushed
   EXPECT_EQ(RecordedGL().ModelViewDepth, 2);
-  ReleaseTextures();
   Ogl = nullptr;
 }
 

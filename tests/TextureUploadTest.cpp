@@ -42,17 +42,14 @@ protected:
   void SetUp() override {
     RecordedGL().Reset();
     SetPlatform(&Messages);
-    // Other tests in this process may have left the globals filled.
-    for (TTexture *Tex :
-         {&FieldTex, &GlowTex, &TitleTex, &DiscTex, &CreditsTex, &VignetteTex, &CountdownTex})
-      *Tex = TTexture();
   }
   void TearDown() override {
     for (auto &Png : ServedPngs) Png.clear();
-    ReleaseTextures();
     SetPlatform(nullptr);
   }
   TScriptedPlatform Messages;
+  // The film's textures, new for each test.
+  TFilmTextures Textures;
 };
 
 const uint8_t *PixelOf(const TTexture &Tex, int X, int Y) {
@@ -139,7 +136,7 @@ TEST_F(TextureTest, UploadsTakeANewNameEachAndSetFiltersAndWrapping) {
 }
 
 TEST_F(TextureTest, SetUpBuildsTheSevenTexturesInOrder) {
-  ASSERT_TRUE(SetUpTextures());
+  ASSERT_TRUE(SetUpTextures(Textures));
   EXPECT_TRUE(Messages.MessageBoxes.empty());
 
   struct {
@@ -148,10 +145,13 @@ TEST_F(TextureTest, SetUpBuildsTheSevenTexturesInOrder) {
     int Width, Height, BytesPerPixel;
     uint32_t TexId;
   } Cases[] = {
-      {"FieldTex", FieldTex, 512, 512, 3, 0},          {"GlowTex", GlowTex, 256, 256, 4, 1},
-      {"TitleTex", TitleTex, 512, 64, 4, 2},           {"DiscTex", DiscTex, 256, 256, 4, 3},
-      {"CreditsTex", CreditsTex, 512, 256, 4, 4},      {"VignetteTex", VignetteTex, 512, 512, 4, 5},
-      {"CountdownTex", CountdownTex, 1024, 256, 4, 6},
+      {"Textures.Field", Textures.Field, 512, 512, 3, 0},
+      {"Textures.Glow", Textures.Glow, 256, 256, 4, 1},
+      {"Textures.Title", Textures.Title, 512, 64, 4, 2},
+      {"Textures.Disc", Textures.Disc, 256, 256, 4, 3},
+      {"Textures.Credits", Textures.Credits, 512, 256, 4, 4},
+      {"Textures.Vignette", Textures.Vignette, 512, 512, 4, 5},
+      {"Textures.Countdown", Textures.Countdown, 1024, 256, 4, 6},
   };
   for (const auto &c : Cases) {
     SCOPED_TRACE(c.Name);
@@ -161,27 +161,28 @@ TEST_F(TextureTest, SetUpBuildsTheSevenTexturesInOrder) {
     EXPECT_EQ(c.Tex.Data.size(), size_t(c.Width) * c.Height * c.BytesPerPixel);
     EXPECT_EQ(c.Tex.TexId, c.TexId);
   }
-  for (uint8_t Byte : FieldTex.Data) ASSERT_EQ(Byte, 0);
+  for (uint8_t Byte : Textures.Field.Data) ASSERT_EQ(Byte, 0);
   // Every upload of the set-up clamps.
   size_t Clamps = 0;
   for (const TGLCall &Call : RecordedGL().CallsNamed("glTexParameteri"))
     if (Call.Arg(2) == GL_CLAMP) ++Clamps;
   EXPECT_EQ(Clamps, 12u);
 
-  ReleaseTextures();
+  ReleaseTextures(Textures);
   for (const auto &c : Cases) EXPECT_TRUE(c.Tex.Data.empty()) << c.Name;
 }
 
 TEST_F(TextureTest, BitmapsBecomeWhiteTexturesWithTheGreyAsAlpha) {
-  ASSERT_TRUE(SetUpTextures());
-  for (const TTexture *Tex : {&TitleTex, &DiscTex, &CreditsTex, &VignetteTex, &CountdownTex})
+  ASSERT_TRUE(SetUpTextures(Textures));
+  for (const TTexture *Tex : {&Textures.Title, &Textures.Disc, &Textures.Credits,
+                              &Textures.Vignette, &Textures.Countdown})
     for (size_t i = 0; i < Tex->Data.size(); i += 4)
       ASSERT_TRUE(Tex->Data[i] == 255 && Tex->Data[i + 1] == 255 && Tex->Data[i + 2] == 255)
           << "texture " << Tex->TexId << " byte " << i;
-  EXPECT_EQ(PixelOf(VignetteTex, 0, 0)[3], 105);
-  EXPECT_EQ(PixelOf(VignetteTex, 511, 511)[3], 105);
-  EXPECT_EQ(PixelOf(DiscTex, 128, 128)[3], 255);
-  EXPECT_EQ(PixelOf(DiscTex, 0, 0)[3], 0);
+  EXPECT_EQ(PixelOf(Textures.Vignette, 0, 0)[3], 105);
+  EXPECT_EQ(PixelOf(Textures.Vignette, 511, 511)[3], 105);
+  EXPECT_EQ(PixelOf(Textures.Disc, 128, 128)[3], 255);
+  EXPECT_EQ(PixelOf(Textures.Disc, 0, 0)[3], 0);
 }
 
 TEST_F(TextureTest, AnAlphaBitmapGivesColourFromOneAndCoverageFromTheOther) {
@@ -222,16 +223,16 @@ TEST_F(TextureTest, ADamagedOrMissingBitmapIsReportedAndEndsTheSetUp) {
     for (int Id = 2; Id <= 6; ++Id) ServedPngs[Id] = Good;
     ServedPngs[4] = c.Png;  // the credits
 
-    EXPECT_FALSE(SetUpTextures(ServeTestPng));
+    EXPECT_FALSE(SetUpTextures(Textures, ServeTestPng));
     ASSERT_EQ(Messages.MessageBoxes.size(), 1u);
     EXPECT_EQ(Messages.MessageBoxes[0].Caption, "Quillmoor");
     EXPECT_EQ(Messages.MessageBoxes[0].Icon, TMessageIcon::Error);
     EXPECT_NE(Messages.MessageBoxes[0].Text.find("bitmap 4"), std::string::npos)
         << Messages.MessageBoxes[0].Text;
-    EXPECT_TRUE(CreditsTex.Data.empty());
-    EXPECT_EQ(CreditsTex.TexId, 0u);
+    EXPECT_TRUE(Textures.Credits.Data.empty());
+    EXPECT_EQ(Textures.Credits.TexId, 0u);
     // Nothing after the damaged bitmap was loaded.
-    EXPECT_TRUE(VignetteTex.Data.empty());
+    EXPECT_TRUE(Textures.Vignette.Data.empty());
     EXPECT_EQ(RecordedGL().CountCalls("glTexImage2D"), 3u);
   }
 }

@@ -23,7 +23,7 @@ constexpr GLuint TestVignette = 5;
 // with, then its arguments. So effect calls and the timeline's own drawing share one order.
 TTimelineEffects WatchedEffects() {
   TTimelineEffects e;
-  e.DrawOpening = [](int64_t t) {
+  e.DrawOpening = [](TFilm &, int64_t t) {
     RecordedGL().Record("DrawOpening", {double(RandSeed), double(t)});
   };
   e.DrawWaveStrands = [](int64_t t) {
@@ -38,7 +38,7 @@ TTimelineEffects WatchedEffects() {
   e.DrawBlobField = [](TFilm &, int64_t t, Single alpha, Single wipe) {
     RecordedGL().Record("DrawBlobField", {double(RandSeed), alpha, wipe, double(t)});
   };
-  e.DrawDiscStamps = [](int64_t t) {
+  e.DrawDiscStamps = [](TFilm &, int64_t t) {
     RecordedGL().Record("DrawDiscStamps", {double(RandSeed), double(t)});
   };
   e.DrawOrganismWindow = [](TFilm &, int64_t t, Single left, Single right) {
@@ -47,7 +47,9 @@ TTimelineEffects WatchedEffects() {
   e.DrawWorms = [](TFilm &, uint32_t time, Single fade) {
     RecordedGL().Record("DrawWorms", {double(RandSeed), double(time), fade});
   };
-  e.DrawMosaicFade = [](Single p) { RecordedGL().Record("DrawMosaicFade", {double(RandSeed), p}); };
+  e.DrawMosaicFade = [](TFilm &, Single p) {
+    RecordedGL().Record("DrawMosaicFade", {double(RandSeed), p});
+  };
   e.DrawFinale = [](TFilm &, Single p) {
     RecordedGL().Record("DrawFinale", {double(RandSeed), p});
   };
@@ -60,11 +62,11 @@ protected:
     TSceneTest::SetUp();
     SavedBranchList = Film.Carried.Lists.Branches;
     Film.Carried.Lists.Branches = TestBranchList;
-    SavedVignette = VignetteTex.TexId;
-    VignetteTex.TexId = TestVignette;
+    SavedVignette = Film.Textures.Vignette.TexId;
+    Film.Textures.Vignette.TexId = TestVignette;
   }
   void TearDown() override {
-    VignetteTex.TexId = SavedVignette;
+    Film.Textures.Vignette.TexId = SavedVignette;
     Film.Carried.Lists.Branches = SavedBranchList;
     TSceneTest::TearDown();
   }

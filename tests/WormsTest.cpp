@@ -124,7 +124,6 @@ TEST_F(WormsTest, TracksContinueTheGeneratorFromTheBranchList) {
     BranchSeeds[v] = RandSeed;
     ResetRecording();
     ASSERT_TRUE(Precompute(Film));
-    ReleaseTextures();
 
     RandSeed = BranchSeeds[v];
     for (int i = 0; i < WormCount; ++i) {

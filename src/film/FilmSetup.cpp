@@ -33,7 +33,6 @@ bool SetUpFilm(TFilm &Film, int32_t Width, int32_t Height, void (*Leader)(void *
 }
 
 void TearDownFilm() {
-  ReleaseTextures();
   delete Ogl;
   Ogl = nullptr;
 }

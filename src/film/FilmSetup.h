@@ -34,6 +34,6 @@ struct TFilm;
 bool SetUpFilm(TFilm &Film, int32_t Width, int32_t Height, void (*Leader)(void *Context) = nullptr,
                void *LeaderContext = nullptr);
 
-// Frees the Ogl that SetUpFilm created and empties the textures' pixels, as
-// the entry does at the end of a run. The GL names go with the context.
+// Frees the Ogl that SetUpFilm created. The film's record (and with it the
+// textures' pixels) goes with its owner, its GL names with the context.
 void TearDownFilm();

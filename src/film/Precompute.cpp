@@ -14,12 +14,15 @@
 #include "scenes/UAWorms.h"
 
 bool Precompute(TFilm &Film) {
+  // The steps reseed the generator as they go; the film goes on from where
+  // they leave it.
+  const TFilmGenerator Generator(Film);
   DecideRenderPath();
   LoadGlArrayCalls(&PlatformGlEntry);
   BuildProfile(Film.Profile);
   InitBlobs(Film);
   BuildDisplayLists(Film);
-  if (!SetUpTextures()) return false;
+  if (!SetUpTextures(Film.Textures)) return false;
   InitWormTracks(Film);
   Ogl->BeginOrtho();
   glDisable(GL_TEXTURE_2D);

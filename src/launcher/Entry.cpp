@@ -39,8 +39,6 @@ bool RunLauncher() {
     Ok = !RunDemoFailed();
     // The runner hid the pointer for the film.
     Platform().ShowCursor(true);
-    // Field, title, disc, glow, credits, vignette, countdown.
-    ReleaseTextures();
   }
   delete Ogl;
   Ogl = nullptr;

@@ -111,7 +111,7 @@ uint32_t CountdownElapsed() {
 
 // The countdown leader on the tick clock, one window event or one leader
 // frame per pass, until more than 4000 ms have passed or the run is ended.
-void RunCountdown(const TFilmCalls &Film, TFramePresenter &Presenter) {
+void RunCountdown(const TFilmCalls &Film, TFilm &Record, TFramePresenter &Presenter) {
   RunState().StartCounter = static_cast<uint32_t>(Platform().GetTickCount() - LeaderHeadStart);
   for (;;) {
     TWindowEvent Event;
@@ -119,7 +119,7 @@ void RunCountdown(const TFilmCalls &Film, TFramePresenter &Presenter) {
       HandleWindowEvent(Event);
     } else {
       BeginFrame(Presenter);
-      Film.DrawCountdown(CountdownElapsed());
+      Film.DrawCountdown(Record, CountdownElapsed());
       ShowFrame(Presenter);
     }
     if (EscapeRequested()) RunState().Done = true;
@@ -212,7 +212,7 @@ int32_t RunDemo(const TRunnerCalls &Calls) {
     return Failure();
   }
 
-  RunCountdown(Film, Presenter);
+  RunCountdown(Film, Record, Presenter);
 
   // Clock start: the counter is read just before playback, so DemoTime 0 is
   // the instant the music begins. Playback starts even when the countdown

@@ -2,8 +2,7 @@
 
 #include "film/Precompute.h"
 #include "platform/FrameHeap.h"
-#include "scenes/Countdown.h"
-#include "scenes/Timeline.h"
+#include "scenes/Film.h"
 
 namespace {
 // The set-up's own allocations done, the heap is readied for the frames, so
@@ -32,7 +31,7 @@ const TRunnerCalls &RealRunnerCalls() {
           &::FSOUND_Stream_Follow,
           &::FSOUND_GetCurrentLevels,
       },
-      {&PrecomputeAndPrepareHeap, &::DrawCountdown, &::DrawScene},
+      {&PrecomputeAndPrepareHeap, &::DrawLeader, &::DrawFilm},
   };
   return Real;
 }

@@ -27,7 +27,7 @@ struct TSoundCalls {
 
 struct TFilmCalls {
   bool (*Precompute)(TFilm &Film);
-  void (*DrawCountdown)(uint32_t Ms);
+  void (*DrawCountdown)(TFilm &Film, uint32_t Ms);
   bool (*DrawScene)(TFilm &Film, const TFrameInputs &Frame);
 };
 

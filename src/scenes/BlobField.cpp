@@ -43,7 +43,7 @@ void AddBlobs(TBlobFieldState &Field, TFieldValues &FieldValues) {
 
 // FieldTex is sized at start-up; sizing it here too keeps a call before the
 // set-up from writing past its pixels.
-void EnsureFieldTexSize() {
+void EnsureFieldTexSize(TTexture &FieldTex) {
   if (FieldTex.Width == FieldSize && FieldTex.Height == FieldSize && FieldTex.BytesPerPixel == 3 &&
       FieldTex.Data.size() == std::size_t(FieldSize) * FieldSize * 3)
     return;
@@ -55,7 +55,7 @@ void EnsureFieldTexSize() {
 // FieldTex is made on the scene's first frame and its pixels replaced in
 // place on every later one, so the driver keeps one texture and never
 // allocates another.
-void UploadField() {
+void UploadField(TTexture &FieldTex) {
   if (FieldTex.TexId == 0) {
     UploadRGB(FieldTex, true);
     return;
@@ -66,7 +66,7 @@ void UploadField() {
 }
 
 // Grid row 0 is the bottom of the view: the top vertices carry t = 1.
-void DrawFieldQuad(Single Alpha) {
+void DrawFieldQuad(const TTexture &FieldTex, Single Alpha) {
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, FieldTex.TexId);
   glColor4f(1, 1, 1, Alpha);
@@ -101,8 +101,9 @@ void DrawBlobField(TFilm &Film, int64_t t, Single Alpha, Single Wipe) {
   AddBlobs(Field, FieldValues);
   ApplyWipe(FieldValues, Wipe);
   Field.PrevPhase = Field.Phase;
-  EnsureFieldTexSize();
+  TTexture &FieldTex = Film.Textures.Field;
+  EnsureFieldTexSize(FieldTex);
   ShadeField(FieldValues, FieldTex);
-  UploadField();
-  DrawFieldQuad(Alpha);
+  UploadField(FieldTex);
+  DrawFieldQuad(FieldTex, Alpha);
 }

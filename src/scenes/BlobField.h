@@ -1,4 +1,4 @@
-// Ten merging blobs over a 512 x 512 grid, shaded into FieldTex.
+// Ten merging blobs over a 512 x 512 grid, shaded into the film's field texture.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,6 @@ struct TBlobFieldState {
 // Seeds with 9191 and draws the ten blobs' paths and radii into the carried
 // state of the film; the phases are left alone.
 void InitBlobs(TFilm &Film);
-// Rebuilds the grid for film time t, uploads it as FieldTex and stretches it
+// Rebuilds the grid for film time t, uploads it as the field texture and stretches it
 // over the view.
 void DrawBlobField(TFilm &Film, int64_t t, Single Alpha, Single Wipe);

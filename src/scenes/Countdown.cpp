@@ -11,6 +11,7 @@
 #include "UMOgl.h"
 #include "UMTextures.h"
 #include "gl/Quads.h"
+#include "scenes/Film.h"
 
 namespace {
 constexpr Single ThinLine = 2.1f;
@@ -69,10 +70,10 @@ void DrawSweep(const TLeaderView &v, uint32_t Ms) {
 
 // One quarter of the digit strip per second: 5, 4, 3, 2. From 4000 ms on the quad samples past
 // the strip's clamped right edge, which is transparent, so no digit shows.
-void DrawDigit(const TLeaderView &v, uint32_t Ms) {
+void DrawDigit(const TLeaderView &v, const TTexture &Digits, uint32_t Ms) {
   glEnable(GL_TEXTURE_2D);
   glColor4f(0, 0, 0, 1);
-  glBindTexture(GL_TEXTURE_2D, CountdownTex.TexId);
+  glBindTexture(GL_TEXTURE_2D, Digits.TexId);
   const Single s0 = static_cast<Single>((Ms / 1000) * 0.25L);
   const Single s1 = static_cast<Single>(s0 + 0.25L);
   const TRect Square{
@@ -117,9 +118,9 @@ void DrawBands(const TLeaderView &v) {
 }  // namespace
 
 // Relies on the pixel projection, blending on, depth test and lighting off and the white clear
-// colour. Leaves texturing on, CountdownTex bound, the colour (0, 0, 0, 0.4) and the line width
-// 2.1 after a scratch, 3.5 otherwise.
-void DrawCountdown(uint32_t Ms) {
+// colour. Leaves texturing on, the digits' texture bound, the colour (0, 0, 0, 0.4) and the line
+// width 2.1 after a scratch, 3.5 otherwise.
+void DrawCountdown(TFilm &Film, uint32_t Ms) {
   const TLeaderView v{Extended(Ogl->ViewWidth) / 2, Extended(Ogl->ViewHeight) / 2,
                       static_cast<Single>(Ogl->ViewWidth), static_cast<Single>(Ogl->ViewHeight)};
   glClear(GL_COLOR_BUFFER_BIT);
@@ -127,7 +128,7 @@ void DrawCountdown(uint32_t Ms) {
   DrawCrosshair(v);
   DrawRings(v);
   DrawSweep(v, Ms);
-  DrawDigit(v, Ms);
+  DrawDigit(v, Film.Textures.Countdown, Ms);
   DrawScratch(v, Ms);
   DrawBands(v);
   glEnable(GL_TEXTURE_2D);

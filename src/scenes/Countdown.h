@@ -3,5 +3,8 @@
 
 #include <cstdint>
 
-// Draws one leader frame for Ms milliseconds of tick time; the caller presents it.
-void DrawCountdown(uint32_t Ms);
+struct TFilm;
+
+// Draws one leader frame for Ms milliseconds of tick time with the film's
+// textures; the caller presents it.
+void DrawCountdown(TFilm &Film, uint32_t Ms);

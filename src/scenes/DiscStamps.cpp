@@ -9,6 +9,7 @@
 #include "UMTextures.h"
 #include "UMTypes.h"
 #include "gl/Quads.h"
+#include "scenes/Film.h"
 #include "softpath/ViewPicture.h"
 
 namespace {
@@ -22,10 +23,10 @@ Single HalfSize(int64_t t, Extended W, int64_t Start, Extended Base) {
   return static_cast<Single>(Grown / 10000.0L + Base * W);
 }
 
-// One textured quad of DiscTex centred at (cx, cy) with half-size r.
-void DrawDisc(Single cx, Single cy, Single r) {
+// One textured quad of the disc texture centred at (cx, cy) with half-size r.
+void DrawDisc(const TTexture &Disc, Single cx, Single cy, Single r) {
   glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, DiscTex.TexId);
+  glBindTexture(GL_TEXTURE_2D, Disc.TexId);
   glColor4f(0, 0, 0, 1);
   const TRect Square{static_cast<Single>(Extended(cx) - r), static_cast<Single>(Extended(cy) - r),
                      static_cast<Single>(Extended(cx) + r), static_cast<Single>(Extended(cy) + r)};
@@ -39,7 +40,7 @@ Single Disc2HalfSize(int64_t t, Extended W) { return HalfSize(t, W, 59332, 0.22L
 
 // Relies on the pixel projection, blending and the modulate environment;
 // leaves texturing disabled.
-void DrawDiscStamps(int64_t t) {
+void DrawDiscStamps(TFilm &Film, int64_t t) {
   if (t >= 65000) return;
   // Past 63096 nothing lies under the discs but the black clear, which black
   // over black leaves as it is: software renderers skip the two quads, each
@@ -48,7 +49,9 @@ void DrawDiscStamps(int64_t t) {
   const Extended W = Ogl->ViewWidth;
   const Extended H = Ogl->ViewHeight;
   if (t > 59097)
-    DrawDisc(static_cast<Single>(0.32L * W), static_cast<Single>(0.58L * H), Disc1HalfSize(t, W));
+    DrawDisc(Film.Textures.Disc, static_cast<Single>(0.32L * W), static_cast<Single>(0.58L * H),
+             Disc1HalfSize(t, W));
   if (t > 59332)
-    DrawDisc(static_cast<Single>(0.65L * W), static_cast<Single>(0.40L * H), Disc2HalfSize(t, W));
+    DrawDisc(Film.Textures.Disc, static_cast<Single>(0.65L * W), static_cast<Single>(0.40L * H),
+             Disc2HalfSize(t, W));
 }

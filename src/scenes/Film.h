@@ -7,11 +7,14 @@
 // inputs draw the same frames.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
+#include "UMTextures.h"
 #include "kernels/BlobGrid.h"
 #include "scenes/Branches.h"
 #include "scenes/CarriedState.h"
+#include "scenes/FilmTiming.h"
 #include "scenes/Profile.h"
 #include "scenes/TreePicture.h"
 #include "softpath/SoftDrawing.h"
@@ -22,9 +25,14 @@ struct TFieldGrid {
 };
 
 struct TFilm {
+  // The generator's state between the film's frames: the leader's frames
+  // and the film's draw from it and hand it on.
+  uint32_t Seed = 0;
   // What one frame hands to the next and a run that starts a stretch again
   // assigns back (the blobs, the worms, the display lists).
   TCarriedState Carried;
+  // The textures, made by the set-up in the film's context.
+  TFilmTextures Textures;
   // The finale's horizon.
   TProfile Profile{};
   // The blob field's grid (a megabyte: kept off the stack).
@@ -36,4 +44,25 @@ struct TFilm {
   TSoftDrawing SoftOrganism;
   TSoftDrawing SoftTree;
   TTreePictures TreePictures;
+};
+
+// The film's next frame at Frame from the record, the generator included:
+// DrawScene with the program's generator set from Film.Seed, which then
+// takes the generator's state back. Always returns true.
+bool DrawFilm(TFilm &Film, const TFrameInputs &Frame);
+// The leader's frame Ms milliseconds in (DrawCountdown), drawing from the
+// film's generator in the same way.
+void DrawLeader(TFilm &Film, uint32_t Ms);
+
+// While alive, the program's generator is the film's: set from Film.Seed on
+// making, given back to it on leaving.
+class TFilmGenerator {
+public:
+  explicit TFilmGenerator(TFilm &Film);
+  ~TFilmGenerator();
+  TFilmGenerator(const TFilmGenerator &) = delete;
+  TFilmGenerator &operator=(const TFilmGenerator &) = delete;
+
+private:
+  TFilm &Owner;
 };

@@ -58,9 +58,9 @@ void BindTexture(const TTexture &Tex) { glBindTexture(GL_TEXTURE_2D, Tex.TexId);
 // 251 glow sprites in the band from the top down to W / 2, four draws each in
 // a fixed order. Their y is drawn from half the view width, so the field does
 // not change with the view height.
-void DrawStars() {
+void DrawStars(const TFilmTextures &Textures) {
   glEnable(GL_TEXTURE_2D);
-  BindTexture(GlowTex);
+  BindTexture(Textures.Glow);
   RandSeed = StarSeed;
   const int32_t Width = static_cast<int32_t>(Ogl->ViewWidth);
   TVertexBatch &Stars = Batch();
@@ -78,14 +78,14 @@ void DrawStars() {
 
 // A glow with a disc inside, rising from the middle of the right edge (p = 0)
 // to (0.55 W, 0.1 H) (p = 1).
-void DrawMoon(Single p) {
+void DrawMoon(const TFilmTextures &Textures, Single p) {
   const Extended W = ViewW(), H = ViewH();
   const Extended mx = W - W * p * 0.45L;
   const Extended my = H / 2 - H * p * 0.4L;
   glColor4f(1, 1, 1, 1);
-  BindTexture(GlowTex);
+  BindTexture(Textures.Glow);
   DrawTexturedQuad(Square(mx, my, H / 3 * 2), 0, 0, 1, 1);
-  BindTexture(DiscTex);
+  BindTexture(Textures.Disc);
   DrawTexturedQuad(Square(mx, my, H / 3), 0, 0, 1, 1);
 }
 
@@ -122,10 +122,10 @@ void DrawHorizon(const TProfile &Profile) {
 
 // The white-on-black credits printed as black lettering over the ground,
 // 0.4 W wide and 0.2 W high, bottom edge at 0.8 H.
-void DrawCredits() {
+void DrawCredits(const TFilmTextures &Textures) {
   const Extended W = ViewW(), H = ViewH();
   glEnable(GL_TEXTURE_2D);
-  BindTexture(CreditsTex);
+  BindTexture(Textures.Credits);
   glColor4f(0, 0, 0, 1);
   const TRect Credits{static_cast<Single>(0.4L * W), static_cast<Single>(0.8L * H - 0.2L * W),
                       static_cast<Single>(0.8L * W), static_cast<Single>(0.8L * H)};
@@ -157,7 +157,7 @@ void MirrorVertex(TVertexBatch &Mirror, const TMirrorRow &Row, int k, int j) {
 }
 
 // The credits mirrored downward into a translucent trapezoid: one triangle
-// strip per grid row, CreditsTex still bound.
+// strip per grid row, the credits' texture still bound.
 void DrawReflection(Single p) {
   TVertexBatch &Mirror = Batch();
   Mirror.Color(0, 0, 0, 0.3f);
@@ -191,24 +191,25 @@ void DrawFinale(TFilm &Film, Single Progress) {
   glClearColor(0, 0, 0, 0.5f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glLoadIdentity();
-  DrawStars();
-  DrawMoon(Progress);
+  DrawStars(Film.Textures);
+  DrawMoon(Film.Textures, Progress);
   DrawHorizon(Film.Profile);
-  DrawCredits();
+  DrawCredits(Film.Textures);
   DrawReflection(Progress);
   DrawFade(Progress);
 }
 
 // Relies on the pixel projection, blending and the modulate environment.
-// Leaves texturing disabled and GlowTex bound. Each sprite grows on its own
+// Leaves texturing disabled and the glow bound. Each sprite grows on its own
 // eased curve, those near the bottom-right corner (large i x j) first; at
 // Progress 1 every sprite has half-size H / 30 and they overlap into black.
-void DrawMosaicFade(Single Progress) {
+void DrawMosaicFade(TFilm &Film, Single Progress) {
+  const TFilmTextures &Textures = Film.Textures;
   const Extended W = ViewW(), H = ViewH();
   const Single p = Progress;
   const Single FullSize = static_cast<Single>(H / MosaicRows);
   glEnable(GL_TEXTURE_2D);
-  BindTexture(GlowTex);
+  BindTexture(Textures.Glow);
   // The sprites' alpha, and the weight with which each sprite's growth eases
   // from its own start to p.
   const Single Weight = CosineInterpolate(0, 1, p);

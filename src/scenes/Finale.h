@@ -5,5 +5,5 @@
 
 struct TFilm;
 
-void DrawMosaicFade(Single Progress);
+void DrawMosaicFade(TFilm &Film, Single Progress);
 void DrawFinale(TFilm &Film, Single Progress);

@@ -11,6 +11,7 @@
 #include "UMOgl.h"
 #include "UMTextures.h"
 #include "UMTypes.h"
+#include "scenes/Film.h"
 
 Single WaveHeight(int64_t t, Single U) {
   // The amplitude eases in over the first five seconds, so the wave rises out of a flat line.
@@ -30,9 +31,9 @@ constexpr Extended WheelRadius = 40;
 constexpr Extended HubRadius = 30;
 
 // The title texture stretched over the band 5 to 75 pixels above the wave, from 0.15 W to 0.85 W.
-void DrawBanner(int64_t t, Extended W, Extended H) {
+void DrawBanner(const TTexture &Title, int64_t t, Extended W, Extended H) {
   glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, TitleTex.TexId);
+  glBindTexture(GL_TEXTURE_2D, Title.TexId);
   glBegin(GL_TRIANGLE_STRIP);
   glColor4f(0, 0, 0, 1);
   for (int i = 0; i <= BannerColumns; ++i) {
@@ -132,14 +133,14 @@ void DrawWaveLine(int64_t t, Extended W, Extended H) {
 
 // Relies on the pixel projection, blending on and texturing off; leaves texturing off and the
 // colour black. Makes no Random call.
-void DrawOpening(int64_t t) {
+void DrawOpening(TFilm &Film, int64_t t) {
   const Extended W = Ogl->ViewWidth;
   const Extended H = Ogl->ViewHeight;
   const Single p = static_cast<Single>(Extended(t) / 22147);
   // The wheel's centre: from just outside the left edge at 0 ms to outside the right at 22147.
   const Single X = static_cast<Single>((W + 200) * p - 40);
 
-  DrawBanner(t, W, H);
+  DrawBanner(Film.Textures.Title, t, W, H);
   DrawRibbon(t, W, H, X);
   DrawVeil(W, H, t);
   DrawWheel(t, W, H, X);

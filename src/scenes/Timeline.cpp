@@ -57,8 +57,8 @@ void DrawRealBranchTree(TFilm &Film, Single CurlRadius) {
   DrawBranchTree(Film, TTimelineEffects(), CurlRadius);
 }
 
-void DrawOpeningWindow(TFilm &, const TFrameInputs &Frame, const TTimelineEffects &Effects) {
-  Effects.DrawOpening(Frame.Time);
+void DrawOpeningWindow(TFilm &Film, const TFrameInputs &Frame, const TTimelineEffects &Effects) {
+  Effects.DrawOpening(Film, Frame.Time);
 }
 
 void DrawWaveStrandsWindow(TFilm &, const TFrameInputs &Frame, const TTimelineEffects &Effects) {
@@ -69,8 +69,8 @@ void DrawAttractorStretch(TFilm &Film, const TFrameInputs &Frame, const TTimelin
   Effects.DrawAttractorWindow(Film, Frame.Time);
 }
 
-void DrawDiscStampsWindow(TFilm &, const TFrameInputs &Frame, const TTimelineEffects &Effects) {
-  Effects.DrawDiscStamps(Frame.Time);
+void DrawDiscStampsWindow(TFilm &Film, const TFrameInputs &Frame, const TTimelineEffects &Effects) {
+  Effects.DrawDiscStamps(Film, Frame.Time);
 }
 
 void DrawOrganismStretch(TFilm &Film, const TFrameInputs &Frame, const TTimelineEffects &Effects) {
@@ -130,7 +130,7 @@ void DrawWormsWindow(TFilm &Film, const TFrameInputs &Frame, const TTimelineEffe
   const int64_t t = Frame.Time;
   const Single fade = t < 83000 ? Ramp(t, 73000, 10000) : Single(1);
   Effects.DrawWorms(Film, static_cast<uint32_t>(t), fade);
-  if (t > 87000) Effects.DrawMosaicFade(Ramp(t, 87000, 3000));
+  if (t > 87000) Effects.DrawMosaicFade(Film, Ramp(t, 87000, 3000));
   if (t > 89000) DrawBlackFade(Ramp(t, 89000, 1000));
 }
 
@@ -141,9 +141,9 @@ void DrawFinaleWindow(TFilm &Film, const TFrameInputs &Frame, const TTimelineEff
 }
 
 // The darkening frame over every picture.
-void DrawVignette() {
+void DrawVignette(const TFilmTextures &Textures) {
   glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, VignetteTex.TexId);
+  glBindTexture(GL_TEXTURE_2D, Textures.Vignette.TexId);
   glColor4f(0, 0, 0, 1);
   DrawTexturedQuad(ViewRect(), 0, 0, 1, 1);
   glDisable(GL_TEXTURE_2D);
@@ -184,7 +184,7 @@ bool DrawScene(TFilm &Film, const TFrameInputs &Frame, const TTimelineEffects &E
   for (const TFilmStretch &Stretch : FilmStretches)
     if (Stretch.Holds(t)) Stretch.Draw(Film, Frame, Effects);
 
-  DrawVignette();
+  DrawVignette(Film.Textures);
   glFlush();
   return true;
 }

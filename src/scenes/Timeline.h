@@ -19,15 +19,15 @@
 // passes its own to watch the calls and their arguments without depending on
 // the drawings.
 struct TTimelineEffects {
-  void (*DrawOpening)(int64_t) = ::DrawOpening;
+  void (*DrawOpening)(TFilm &, int64_t) = ::DrawOpening;
   void (*DrawWaveStrands)(int64_t) = ::DrawWaveStrands;
   void (*DrawAttractorWindow)(TFilm &, int64_t) = ::DrawAttractorWindow;
   void (*DrawBranches)(TFilm &, Single, Single, Single, Single, Single) = ::DrawBranches;
   void (*DrawBlobField)(TFilm &, int64_t, Single, Single) = ::DrawBlobField;
-  void (*DrawDiscStamps)(int64_t) = ::DrawDiscStamps;
+  void (*DrawDiscStamps)(TFilm &, int64_t) = ::DrawDiscStamps;
   void (*DrawOrganismWindow)(TFilm &, int64_t, Single, Single) = ::DrawOrganismWindow;
   void (*DrawWorms)(TFilm &, uint32_t, Single) = ::DrawWorms;
-  void (*DrawMosaicFade)(Single) = ::DrawMosaicFade;
+  void (*DrawMosaicFade)(TFilm &, Single) = ::DrawMosaicFade;
   void (*DrawFinale)(TFilm &, Single) = ::DrawFinale;
 };
 

@@ -2,7 +2,8 @@
 // stretch behind the other, each gives at every instant the frame the other
 // gave there. A state kept outside the records (the blobs' or the worms'
 // phases, the tree's buffers, the software path's pictures) would let the
-// leading film move the trailing one's.
+// leading film move the trailing one's, and so would a generator shared by
+// the two.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,10 +13,8 @@
 
 #include "HeadlessGL.h"
 #include "HeadlessPlatform.h"
-#include "UMTypes.h"
 #include "film/FilmSetup.h"
 #include "scenes/Film.h"
-#include "scenes/Timeline.h"
 
 namespace {
 
@@ -29,9 +28,7 @@ protected:
     Gl = THeadlessGL::Create(Width, Height, Error);
     ASSERT_NE(Gl, nullptr) << Error;
     ASSERT_TRUE(SetUpFilm(Leading, Width, Height));
-    LeadingSeed = RandSeed;
     ASSERT_TRUE(SetUpFilm(Trailing, Width, Height));
-    TrailingSeed = RandSeed;
   }
   void TearDown() override {
     TearDownFilm();
@@ -39,19 +36,15 @@ protected:
     SetPlatform(nullptr);
   }
 
-  // The frame of Film at Time; the generator, which stays the program's, is
-  // handed from each film's frame to its next by the test.
-  std::vector<uint8_t> Frame(TFilm &Film, uint32_t &Seed, int64_t Time) {
-    RandSeed = Seed;
-    DrawScene(Film, TFrameInputs{Time, 0.6f, 0.4f});
-    Seed = RandSeed;
+  // The frame of Film at Time, its generator included.
+  std::vector<uint8_t> Frame(TFilm &Film, int64_t Time) {
+    DrawFilm(Film, TFrameInputs{Time, 0.6f, 0.4f});
     return Gl->ReadFrame();
   }
 
   THeadlessPlatform Headless;
   std::unique_ptr<THeadlessGL> Gl;
   TFilm Leading, Trailing;
-  uint32_t LeadingSeed = 0, TrailingSeed = 0;
 };
 
 }  // namespace
@@ -68,10 +61,10 @@ TEST_F(FilmRecord, TwoRecordsDrawnSideBySideGiveTheSameFrames) {
     std::map<int64_t, std::vector<uint8_t>> Led;
     for (int64_t k = 0; S.From + (k - Lag) * Step <= S.To; ++k) {
       const int64_t Ahead = S.From + k * Step;
-      if (Ahead <= S.To) Led[Ahead] = Frame(Leading, LeadingSeed, Ahead);
+      if (Ahead <= S.To) Led[Ahead] = Frame(Leading, Ahead);
       if (k < Lag) continue;
       const int64_t Behind = S.From + (k - Lag) * Step;
-      ASSERT_TRUE(Frame(Trailing, TrailingSeed, Behind) == Led[Behind]) << "t = " << Behind;
+      ASSERT_TRUE(Frame(Trailing, Behind) == Led[Behind]) << "t = " << Behind;
     }
   }
 }

@@ -23,9 +23,9 @@ TEST_F(PixelLeaderAndOpening, OpeningStartsWithAFlatWaveThroughTheMiddle) {
 TEST_F(PixelLeaderAndOpening, LeaderShowsItsLastDigitUntil4000AndNoneAfter) {
   // A point on the bottom stroke of the 2, below the rings and above the bottom band.
   const int X = 440, Y = 408;
-  DrawCountdown(3999);
+  DrawCountdown(*Film, 3999);
   EXPECT_LT(Red(X, Y), 60);
-  DrawCountdown(4000);
+  DrawCountdown(*Film, 4000);
   EXPECT_EQ(Red(X, Y), 255);
   EXPECT_NEAR(Red(200, 0), 153, 3);  // the top band, 0.4 black at the edge
 }

@@ -57,7 +57,7 @@ void AvoidScratch(uint32_t Ms) {
 
 TEST_F(PixelScene, LeaderShowsTheDigitInBlack) {
   AvoidScratch(1500);
-  DrawCountdown(1500);
+  DrawCountdown(*Film, 1500);
   // The 4's upright stroke (texel 155, 100 of its quarter; the 256-texel
   // quarter spans 320 pixels centred on the view), and, between the rings on
   // the left, the light ground beside the digit.

@@ -28,7 +28,7 @@ protected:
 }  // namespace
 
 TEST_F(PixelTextures, VignetteInBlackDarkensTheCornersAndLeavesTheCentreWhite) {
-  DrawOver(1, VignetteTex, 0);
+  DrawOver(1, Film->Textures.Vignette, 0);
   // Alpha 105 in the corners: white * (1 - 105/255) = 150; 85 at the edge
   // midpoints: 170.
   struct {
@@ -40,7 +40,7 @@ TEST_F(PixelTextures, VignetteInBlackDarkensTheCornersAndLeavesTheCentreWhite) {
 }
 
 TEST_F(PixelTextures, GlowInWhiteLightsTheCentreAndFadesToTheRim) {
-  DrawOver(0, GlowTex, 1);
+  DrawOver(0, Film->Textures.Glow, 1);
   EXPECT_GE(Gl->ReadPixel(256, 256).R, 250);
   EXPECT_NEAR(Gl->ReadPixel(384, 256).R, 64, 6);  // alpha and colour both about 128
   EXPECT_EQ(Gl->ReadPixel(2, 256).R, 0);
@@ -53,7 +53,7 @@ TEST_F(PixelTextures, DigitStripShowsTheFiveInItsFirstQuarterUpright) {
   glClearColor(1, 1, 1, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, CountdownTex.TexId);
+  glBindTexture(GL_TEXTURE_2D, Film->Textures.Countdown.TexId);
   glColor4f(0, 0, 0, 1);
   glBegin(GL_QUADS);
   glTexCoord2f(0, 0);

@@ -95,7 +95,7 @@ TEST_F(SoftwarePath, DiscsLeftOutPastTheFadeWouldChangeNoColour) {
     for (float Background : {0.f, 1.f}) {
       glClearColor(Background, Background, Background, 0.5f);
       glClear(GL_COLOR_BUFFER_BIT);
-      DrawDiscStamps(Time);
+      DrawDiscStamps(*Film, Time);
       const std::vector<uint8_t> Frame = Gl->ReadFrame();
       size_t Changed = 0;
       const uint8_t Clear = Background == 0 ? 0 : 255;

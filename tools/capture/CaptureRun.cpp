@@ -191,7 +191,7 @@ struct TRenderer {
 
   void DrawLeaderFrame(uint32_t Tick) {
     Headless.TickCount = Tick;
-    Shown([&] { DrawCountdown(Tick); });
+    Shown([&] { DrawLeader(Record, Tick); });
   }
   // One drawing, shown in the frame as the demo's fullscreen shows it.
   template <typename TDraw>
@@ -208,7 +208,7 @@ struct TRenderer {
     TFrameInputs Frame;
     Frame.Time = T;
     if (Plan.Music) Plan.Music->LevelsAt(T, Frame.LeftLevel, Frame.RightLevel);
-    Shown([&] { DrawScene(Record, Frame); });
+    Shown([&] { DrawFilm(Record, Frame); });
   }
   void Fail() { Failed = true; }
   // Reads the frame back and writes it as output frame Frame of part Part.
