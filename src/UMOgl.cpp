@@ -80,6 +80,6 @@ bool TOgl::InitGL() {
   glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
   glEnable(GL_TEXTURE_2D);
   glEnable(GL_LINE_SMOOTH);
-  glLineWidth(2.1f);
+  glLineWidth(FilmLineWidth);
   return true;
 }

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+// The width of the film's lines, in pixels: the GL set-up and the start of
+// the film give it to GL, and the software path draws its own lines as wide.
+constexpr float FilmLineWidth = 2.1f;
+
 class TOgl {
 public:
   uint32_t ModeWidth = 0;

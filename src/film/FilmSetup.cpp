@@ -5,7 +5,6 @@
 #include "UMOgl.h"
 #include "UMTextures.h"
 #include "film/Precompute.h"
-#include "gl/LineWidth.h"
 
 void SetFilmView() {
   Ogl->ViewWidth = Ogl->ModeWidth;

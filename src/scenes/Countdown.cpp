@@ -14,7 +14,7 @@
 #include "scenes/Film.h"
 
 namespace {
-constexpr Single ThinLine = 2.1f;
+constexpr Single ThinLine = FilmLineWidth;
 constexpr Single RingLine = 3.5f;
 constexpr int CircleSteps = 360;
 constexpr Extended SweepRadius = 400;

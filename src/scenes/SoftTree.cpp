@@ -2,7 +2,6 @@
 
 #include "UMOgl.h"
 #include "UMTypes.h"
-#include "gl/LineWidth.h"
 #include "scenes/Branches.h"
 #include "scenes/Film.h"
 #include "softpath/ViewPicture.h"

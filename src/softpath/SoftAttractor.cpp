@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gl/LineWidth.h"
+#include "UMOgl.h"
 #include "softpath/GreyFrame.h"
 #include "softpath/SoftLines.h"
 #include "softpath/ViewPicture.h"

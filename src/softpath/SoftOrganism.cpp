@@ -1,6 +1,6 @@
 #include "softpath/SoftOrganism.h"
 
-#include "gl/LineWidth.h"
+#include "UMOgl.h"
 #include "softpath/GreyFrame.h"
 #include "softpath/ViewPicture.h"
 
