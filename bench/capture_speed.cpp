@@ -90,7 +90,8 @@ int main(int Count, char **Args) {
   TFilm Film;
   if (!SetUpFilm(Film, Width, Height)) return 1;
   std::printf("%dx%d at %d frames a second, %s path%s", Width, Height, Fps,
-              SoftwarePath() ? "software" : "hardware", DrawOnly ? ", drawing only" : "");
+              Film.Path == TRenderPath::Software ? "software" : "hardware",
+              DrawOnly ? ", drawing only" : "");
   if (Shown) std::printf(", shown on %dx%d", ShownWidth, ShownHeight);
   std::printf("\n");
 

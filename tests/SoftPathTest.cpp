@@ -43,20 +43,18 @@ TEST(RenderPathChoice, SoftwareOnlyForProcessorRasterisersUnlessForced) {
 }
 
 TEST(RenderPathChoice, RecordingGlTakesThePlainPath) {
-  const TRenderPath Before = RenderPath();
-  DecideRenderPath();  // the recording GL names no real driver
   if (!std::getenv(RenderPathVariable)) {
-    EXPECT_EQ(RenderPath(), TRenderPath::Hardware);
+    // The recording GL names no real driver.
+    EXPECT_EQ(DecideRenderPath(), TRenderPath::Hardware);
     // A value that names no path is said and left out.
     setenv(RenderPathVariable, "sofware", 1);
     testing::internal::CaptureStderr();
-    DecideRenderPath();
+    const TRenderPath Path = DecideRenderPath();
     EXPECT_NE(testing::internal::GetCapturedStderr().find("QUILLMOOR_RENDER_PATH=sofware"),
               std::string::npos);
-    EXPECT_EQ(RenderPath(), TRenderPath::Hardware);
+    EXPECT_EQ(Path, TRenderPath::Hardware);
     unsetenv(RenderPathVariable);
   }
-  SetRenderPath(Before);
 }
 
 namespace {

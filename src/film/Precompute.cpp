@@ -17,7 +17,7 @@ bool Precompute(TFilm &Film) {
   // The steps reseed the generator as they go; the film goes on from where
   // they leave it.
   const TFilmGenerator Generator(Film);
-  DecideRenderPath();
+  Film.Path = DecideRenderPath();
   LoadGlArrayCalls(&PlatformGlEntry);
   BuildProfile(Film.Profile);
   InitBlobs(Film);

@@ -9,8 +9,6 @@
 #include <string>
 
 namespace {
-TRenderPath Current = TRenderPath::Hardware;
-
 std::string Lowered(const char *Text) {
   std::string Out(Text);
   for (char &C : Out) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
@@ -46,11 +44,7 @@ const char *ForcedRenderPath() {
 }
 }  // namespace
 
-void DecideRenderPath() {
+TRenderPath DecideRenderPath() {
   const auto *Renderer = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
-  Current = ChooseRenderPath(Renderer, ForcedRenderPath());
+  return ChooseRenderPath(Renderer, ForcedRenderPath());
 }
-
-void SetRenderPath(TRenderPath Path) { Current = Path; }
-
-TRenderPath RenderPath() { return Current; }

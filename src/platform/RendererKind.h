@@ -10,13 +10,10 @@ enum class TRenderPath { Hardware, Software };
 // A null or unknown renderer takes the hardware path, which is always right.
 TRenderPath ChooseRenderPath(const char *Renderer, const char *Forced);
 
-// Decides the path once for the current GL context (the render window's or
-// the capture tool's); until then, and after SetRenderPath, the path is the
-// one set.
-void DecideRenderPath();
-void SetRenderPath(TRenderPath Path);
-TRenderPath RenderPath();
-inline bool SoftwarePath() { return RenderPath() == TRenderPath::Software; }
+// The path for the current GL context (the render window's or the capture
+// tool's) and the environment; an unknown forcing word is named on standard
+// error and left out.
+TRenderPath DecideRenderPath();
 
 // The environment variable that forces a path.
 constexpr const char *RenderPathVariable = "QUILLMOOR_RENDER_PATH";

@@ -68,7 +68,7 @@ void DrawAttractorWindow(TFilm &Film, int64_t t) {
   gluLookAt(Distance * std::cos(Angle), Distance * std::sin(Angle) * std::cos(Angle),
             Distance * std::sin(Angle), 0.3, -0.3, 0, 0, 1, 0);
   // Software renderers: the strip's smoothed lines drawn by our own code.
-  if (DrawInSoftware())
+  if (DrawInSoftware(Film.Path))
     DrawSoftAttractor(Film.SoftAttractor);
   else
     glCallList(Film.Carried.Lists.Attractor);

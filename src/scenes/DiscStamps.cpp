@@ -45,7 +45,7 @@ void DrawDiscStamps(TFilm &Film, int64_t t) {
   // Past 63096 nothing lies under the discs but the black clear, which black
   // over black leaves as it is: software renderers skip the two quads, each
   // as large as the view by then.
-  if (t > 63096 && DrawInSoftware()) return;
+  if (t > 63096 && DrawInSoftware(Film.Path)) return;
   const Extended W = Ogl->ViewWidth;
   const Extended H = Ogl->ViewHeight;
   if (t > 59097)

@@ -28,6 +28,9 @@ struct TFilm {
   // The generator's state between the film's frames: the leader's frames
   // and the film's draw from it and hand it on.
   uint32_t Seed = 0;
+  // How the film draws: the plain GL calls, or with the software path's own
+  // drawing, as the set-up decided for the driver.
+  TRenderPath Path = TRenderPath::Hardware;
   // What one frame hands to the next and a run that starts a stretch again
   // assigns back (the blobs, the worms, the display lists).
   TCarriedState Carried;

@@ -102,7 +102,7 @@ struct TOrganismFrame {
   TSoftDrawing *SoftLines = nullptr;
 };
 
-void PrepareFrame(TOrganismFrame &Frame, TSoftDrawing &Soft, int64_t t, Single Phase) {
+void PrepareFrame(TOrganismFrame &Frame, TFilm &Film, int64_t t, Single Phase) {
   Frame.Time = t;
   const TRipplePhases Phases = RipplePhasesAt(t);
   ComputeOutlineRipples(Phases, Frame.Outline);
@@ -117,8 +117,8 @@ void PrepareFrame(TOrganismFrame &Frame, TSoftDrawing &Soft, int64_t t, Single P
   Frame.FillAlpha = t < 68000   ? Single(0)
                     : t > 78000 ? Single(1)
                                 : CosineInterpolate(0, 1, Ramp(t, 68000, 10000));
-  Frame.DrawFills = Frame.FillAlpha != 0 || !DrawInSoftware();
-  if (!Frame.DrawFills) Frame.SoftLines = &Soft;
+  Frame.DrawFills = Frame.FillAlpha != 0 || !DrawInSoftware(Film.Path);
+  if (!Frame.DrawFills) Frame.SoftLines = &Film.SoftOrganism;
 }
 
 // The shape of generation g for Size and Level, worked out on first use.
@@ -244,7 +244,7 @@ void DrawOrganism(TFilm &Film, int64_t t, uint32_t Depth, Single Left, Single Ri
   // A frame's shared terms are about 30 KB: fine on the stack, and none of it
   // outlives the frame.
   TOrganismFrame Frame;
-  PrepareFrame(Frame, Film.SoftOrganism, t, Phase);
+  PrepareFrame(Frame, Film, t, Phase);
   Batch().Clear();
   DrawOrganismAt(Frame, 0, Depth, Left, Right, CentreX, CentreY, Size);
   Batch().Draw();

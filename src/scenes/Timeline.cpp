@@ -84,7 +84,7 @@ void DrawGrowingBranches(TFilm &Film, const TFrameInputs &Frame, const TTimeline
   RandSeed = TreeSeed;
   if (t <= 51688) {
     // Software renderers: the list's picture, taken the first time.
-    if (DrawInSoftware())
+    if (DrawInSoftware(Film.Path))
       DrawBranchListPicture(Film);
     else
       DrawBranchList(Film);
@@ -94,7 +94,7 @@ void DrawGrowingBranches(TFilm &Film, const TFrameInputs &Frame, const TTimeline
   const Single ease = static_cast<Single>(std::pow(Extended(t - 51688) / 7408, 1.5L));
   const Single radius = CosineInterpolate(static_cast<Single>(0.1L * H), FullCurlRadius(), ease);
   // Software renderers: the tree's lines drawn by our own code.
-  if (DrawInSoftware())
+  if (DrawInSoftware(Film.Path))
     DrawSoftTree(Film, radius);
   else
     DrawBranchTree(Film, Effects, radius);
@@ -118,7 +118,7 @@ void DrawGrownBranchesAndFade(TFilm &Film, const TFrameInputs &Frame,
   const int64_t t = Frame.Time;
   RandSeed = TreeSeed;
   // Software renderers: the grown tree's picture, taken the first time.
-  if (DrawInSoftware())
+  if (DrawInSoftware(Film.Path))
     DrawGrownTreePicture(Film, FullCurlRadius(), DrawRealBranchTree);
   else
     DrawBranchTree(Film, Effects, FullCurlRadius());
@@ -178,7 +178,8 @@ bool DrawScene(TFilm &Film, const TFrameInputs &Frame, const TTimelineEffects &E
   const int64_t t = Frame.Time;
   // Software renderers: a slice of the tree's pictures, in the fast stretches
   // before the tree, drawn where the clear wipes it away.
-  if ((t < 20000 || (t > 30561 && t < 49000)) && DrawInSoftware()) PrepareTreePictures(Film);
+  if ((t < 20000 || (t > 30561 && t < 49000)) && DrawInSoftware(Film.Path))
+    PrepareTreePictures(Film);
   ClearFrame(t);
 
   for (const TFilmStretch &Stretch : FilmStretches)

@@ -13,8 +13,8 @@ int PowerOfTwoAtLeast(int N) {
 }
 }  // namespace
 
-bool DrawInSoftware() {
-  if (!SoftwarePath()) return false;
+bool DrawInSoftware(TRenderPath Path) {
+  if (Path != TRenderPath::Software) return false;
   int Width = 0, Height = 0;
   TViewPicture::ViewportSize(Width, Height);
   return Width > 0 && Height > 0 && uint32_t(Width) == Ogl->ViewWidth &&

@@ -21,15 +21,15 @@ namespace {
 
 class SoftwarePath : public THeadlessFilmTest<1024, 768> {
 protected:
-  void TearDown() override { SetRenderPath(RenderPathBefore); }
+  void TearDown() override { Film->Path = RenderPathBefore; }
 
   static std::vector<uint8_t> FrameAt(int64_t Time, TRenderPath Path) {
-    SetRenderPath(Path);
+    Film->Path = Path;
     DrawScene(*Film, TFrameInputs{Time, 0, 0});
     return Gl->ReadFrame();
   }
 
-  TRenderPath RenderPathBefore = RenderPath();
+  TRenderPath RenderPathBefore = Film->Path;
 };
 
 struct TDifference {
@@ -71,7 +71,7 @@ TEST_F(SoftwarePath, TreePicturesAreTheGlFrameByteForByte) {
 
 TEST_F(SoftwarePath, TreePicturesTakenAheadInSlicesAreTheGlFrameByteForByte) {
   Film->TreePictures = TTreePictures();  // both pictures to take
-  SetRenderPath(TRenderPath::Software);
+  Film->Path = TRenderPath::Software;
   RandSeed = 77;
   int Slices = 1;
   // Each call takes a slice; far more calls than any tree needs means the
@@ -90,7 +90,7 @@ TEST_F(SoftwarePath, DiscsLeftOutPastTheFadeWouldChangeNoColour) {
   // The software path skips the discs past 63096, where the plain drawing
   // stamps them black over the black clear: no colour changes. Over white
   // they cover most of the view, so the check sees them.
-  SetRenderPath(TRenderPath::Hardware);
+  Film->Path = TRenderPath::Hardware;
   for (int64_t Time : {63097, 64000, 64999}) {
     for (float Background : {0.f, 1.f}) {
       glClearColor(Background, Background, Background, 0.5f);
