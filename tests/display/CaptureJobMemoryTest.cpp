@@ -109,9 +109,9 @@ TEST(CaptureJobMemory, ACaptureThatCannotFitIsRefusedAtOnce) {
   ASSERT_NE(mkdtemp(Folder), nullptr);
   const std::string Out = std::string(Folder) + "/film.mp4";
   TCaptureOptions Options;
-  ASSERT_TRUE(Parse({"--size", "16384x16384", "--from", "60000", "--to", "60100", "--out",
-                     Out.c_str()},
-                    Options));
+  ASSERT_TRUE(
+      Parse({"--size", "16384x16384", "--from", "60000", "--to", "60100", "--out", Out.c_str()},
+            Options));
   TVideoEncoding Encoding;
   std::string Error;
   ASSERT_TRUE(ChooseEncoding(Options, Encoding, Error));

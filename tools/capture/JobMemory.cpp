@@ -75,8 +75,8 @@ TJobsFit FitJobsToMemory(int Asked, uint64_t PerRenderer, uint64_t Available) {
                               Gigabytes(Available) + " of memory is available";
   if (Holds == 0) {
     Fit.Jobs = 0;
-    Fit.Message = "not enough memory: one renderer " + Figures +
-                  " (a smaller --size or --film needs less)";
+    Fit.Message =
+        "not enough memory: one renderer " + Figures + " (a smaller --size or --film needs less)";
     return Fit;
   }
   Fit.Jobs = static_cast<int>(Holds);
