@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-TDialogFit FitDialogToArea(int Height, int ListSlack, int AreaY, int AreaHeight,
-                           int FrameHeight) {
+TDialogFit FitDialogToArea(int Height, int ListSlack, int AreaY, int AreaHeight, int FrameHeight) {
   TDialogFit Fit;
   Fit.ListShrink = std::clamp(Height + FrameHeight - AreaHeight, 0, ListSlack);
   const int Shown = Height - Fit.ListShrink;

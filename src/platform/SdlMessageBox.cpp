@@ -3,7 +3,6 @@
 // goes to standard error, so it is never lost: with no display to show a box
 // on, in a log, or when nobody is looking at the screen.
 #include <FL/Fl.H>
-#include <FL/Fl_Window.H>
 
 #include <cstdio>
 
@@ -20,9 +19,7 @@ constexpr double SignalCheckSeconds = 0.1;
 // No, the answer that ends the run). The box waits in its own loop, which
 // a signal does not end, so the box looks for one as long as it is up.
 void CloseOnStopSignal(void *) {
-  if (StopSignal() != 0) {
-    if (Fl_Window *Box = Fl::modal()) Box->do_callback();
-  }
+  if (StopSignal() != 0) DismissMessageWindow();
   Fl::repeat_timeout(SignalCheckSeconds, CloseOnStopSignal);
 }
 }  // namespace

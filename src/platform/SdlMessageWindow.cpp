@@ -25,6 +25,9 @@ struct TBox {
   TMessageResult Answer = TMessageResult::Ok;
 };
 
+// The box ShowMessageWindow is waiting on, or null.
+TBox *OpenBox = nullptr;
+
 void Answer(TBox &Box, TMessageResult Result) {
   Box.Answer = Result;
   Box.Window->hide();
@@ -53,8 +56,8 @@ int LabelWidth(const char *Label) {
 // The icon FLTK's boxes show: "!" for an error or warning, "?" for a
 // question; the colour tells an error from a warning.
 Fl_Box *MakeIcon(TMessageIcon Icon, TMessageButtons Buttons) {
-  auto *Box = new Fl_Box(Margin, Margin, IconSize, IconSize,
-                         Buttons == TMessageButtons::YesNo ? "?" : "!");
+  auto *Box =
+      new Fl_Box(Margin, Margin, IconSize, IconSize, Buttons == TMessageButtons::YesNo ? "?" : "!");
   Box->box(FL_THIN_UP_BOX);
   Box->color(FL_WHITE);
   Box->labelfont(FL_TIMES_BOLD);
@@ -124,6 +127,12 @@ TMessageResult ShowMessageWindow(const char *Text, const char *Caption, TMessage
   Shown.hotspot(Rightmost);
   fl_beep(Buttons == TMessageButtons::YesNo ? FL_BEEP_QUESTION : FL_BEEP_ERROR);
   Shown.show();
+  OpenBox = &Box;
   while (Shown.shown()) Fl::wait();
+  OpenBox = nullptr;
   return Box.Answer;
+}
+
+void DismissMessageWindow() {
+  if (OpenBox) OpenBox->Window->hide();
 }

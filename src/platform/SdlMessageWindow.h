@@ -18,3 +18,7 @@ int MessageTextWidth(int NaturalWidth, int AreaWidth);
 // Enter presses the left one (Yes, or the single OK).
 TMessageResult ShowMessageWindow(const char *Text, const char *Caption, TMessageIcon Icon,
                                  TMessageButtons Buttons);
+
+// Closes the box that is up, as its close button would (for a question: No);
+// nothing when none is. For a stop signal, from within the box's wait.
+void DismissMessageWindow();

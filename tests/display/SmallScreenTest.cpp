@@ -31,8 +31,8 @@ TEST(SmallScreen, TheDialogIsCentredUntilItMustMoveUpAndShorten) {
   };
   for (const auto &Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    const TDialogFit Fit = FitDialogToArea(Case.Height, Case.ListSlack, Case.AreaY,
-                                           Case.AreaHeight, 30);
+    const TDialogFit Fit =
+        FitDialogToArea(Case.Height, Case.ListSlack, Case.AreaY, Case.AreaHeight, 30);
     EXPECT_EQ(Fit.ListShrink, Case.Shrink);
     EXPECT_EQ(Fit.Y, Case.Y);
   }
@@ -45,8 +45,7 @@ TEST(SmallScreen, TheBoxesTextIsWrappedToTheScreensWidth) {
       {50, 1280, 340},   // FLTK's boxes' narrowest
       {700, 1280, 710},  // a long text on one line where there is room
       {700, 320, 236},   // wrapped beside the icon
-      {50, 320, 236},
-      {50, 60, 1},
+      {50, 320, 236},   {50, 60, 1},
   };
   for (const auto &Case : Cases) {
     SCOPED_TRACE(std::to_string(Case.Natural) + " in " + std::to_string(Case.AreaWidth));
