@@ -21,10 +21,13 @@ bool Precompute() {
   // Every run starts from the record the steps below fill, whatever a run
   // before it left.
   Carried = TCarriedState();
+  // A stop signal ends the set-up between its longer steps (each a tenth
+  // of a second or two), not after the last.
   BuildProfile();
   InitBlobs();
+  if (PlatformStopRequested()) return false;
   BuildDisplayLists();
-  if (!SetUpTextures()) return false;
+  if (PlatformStopRequested() || !SetUpTextures()) return false;
   InitWormTracks();
   Ogl->BeginOrtho();
   glDisable(GL_TEXTURE_2D);

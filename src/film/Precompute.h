@@ -5,5 +5,5 @@
 // decides the pictures): landscape, blobs, display lists, textures, worm
 // tracks, then the pixel projection and the resting GL state. Needs a current
 // GL context. Returns false when a texture could not be set up (the viewer
-// has been told).
+// has been told) or the backend was asked to stop the run.
 bool Precompute();

@@ -2,14 +2,16 @@
 
 #include "film/Precompute.h"
 #include "platform/FrameHeap.h"
+#include "platform/Platform.h"
 #include "scenes/Countdown.h"
 #include "scenes/Timeline.h"
 
 namespace {
 // The set-up's own allocations done, the heap is readied for the frames, so
-// that the film's first heavy frames do not wait on the kernel for memory.
+// that the film's first heavy frames do not wait on the kernel for memory
+// (a few tenths of a second, skipped when a stop signal has come).
 bool PrecomputeAndPrepareHeap() {
-  if (!Precompute()) return false;
+  if (!Precompute() || PlatformStopRequested()) return false;
   PrepareFrameHeap();
   return true;
 }
