@@ -36,7 +36,7 @@ TEST(CaptureJobMemory, JobsAreLoweredToWhatTheMemoryHolds) {
       {"fewer fit", 64, 5 * GB, 16 * GB, 3,
        "running 3 renderers at once instead of 64: each needs about 5.0 GB and 16.0 GB of "
        "memory is available"},
-      {"one fits of two", 2, 3 * GB, 5 * GB, 1, "running 1 renderers"},
+      {"one fits of two", 2, 3 * GB, 5 * GB, 1, "running one renderer instead of 2: each needs"},
       {"none fits", 1, 5 * GB, 4500000000, 0,
        "not enough memory: one renderer needs about 5.0 GB and 4.5 GB of memory is available"},
       {"none of many fits", 8, 5 * GB, 1 * GB, 0, "not enough memory"},

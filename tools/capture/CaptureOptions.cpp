@@ -290,8 +290,7 @@ Presets (each sets what is listed; any option given overrides its part):
   --music FILE    the music the organism pulses to and the video carries
                   (default: music.mp3 here, else the one beside this program)
   --jobs N        render in N processes at once (default 1); same output;
-                  fewer when the available memory holds fewer (each needs
-                  about 0.5 GB at 1920x1080, 5 GB at 7680x4320 for H.264)
+                  fewer when the available memory holds fewer
   --timing        at the end, where each renderer's time went (drawing, reading
                   the frame back, handing it on) on stderr
   --help          this text

@@ -18,7 +18,8 @@ constexpr uint64_t MiB = uint64_t{1} << 20;
 // pixel of the frame, a share that depends on the codec and its settings
 // (x264's "medium" looks 40 frames ahead where "veryfast" looks 10) and
 // about 9 bytes more for every encoder thread (x264 on 3 to 96 threads;
-// taken for the other codecs too).
+// taken for the other codecs too). x264 was measured from 1024x768 to
+// 7680x4320, VP9 and FFV1 at 3840x2160.
 constexpr uint64_t RendererBase = 250 * MiB;
 constexpr uint64_t RendererPerPixel = 26;
 constexpr uint64_t EncoderBase = 70 * MiB;
@@ -80,8 +81,9 @@ TJobsFit FitJobsToMemory(int Asked, uint64_t PerRenderer, uint64_t Available) {
     return Fit;
   }
   Fit.Jobs = static_cast<int>(Holds);
-  Fit.Message = "running " + std::to_string(Holds) + " renderers at once instead of " +
-                std::to_string(Asked) + ": each " + Figures;
+  const std::string Running =
+      Holds == 1 ? "one renderer" : std::to_string(Holds) + " renderers at once";
+  Fit.Message = "running " + Running + " instead of " + std::to_string(Asked) + ": each " + Figures;
   return Fit;
 }
 
