@@ -19,10 +19,13 @@ bool Precompute(TFilm &Film) {
   const TFilmGenerator Generator(Film);
   Film.Path = DecideRenderPath();
   LoadGlArrayCalls(&PlatformGlEntry);
+  // A stop signal ends the set-up between its longer steps (each a tenth
+  // of a second or two), not after the last.
   BuildProfile(Film.Profile);
   InitBlobs(Film);
+  if (PlatformStopRequested()) return false;
   BuildDisplayLists(Film);
-  if (!SetUpTextures(Film.Textures)) return false;
+  if (PlatformStopRequested() || !SetUpTextures(Film.Textures)) return false;
   InitWormTracks(Film);
   Ogl->BeginOrtho();
   glDisable(GL_TEXTURE_2D);

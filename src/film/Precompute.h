@@ -6,7 +6,8 @@
 // tracks, then the pixel projection and the resting GL state. Needs a current
 // GL context and a new film record, which it fills, the generator's state
 // included (the record's GL names belong to this context). Returns false when
-// a texture could not be set up (the viewer has been told).
+// a texture could not be set up (the viewer has been told) or the backend was
+// asked to stop the run.
 struct TFilm;
 
 bool Precompute(TFilm &Film);

@@ -14,7 +14,8 @@
 
 class TForm1 : public Fl_Double_Window {
 public:
-  // Client area 201 x 257 (times Scale), centred on the screen.
+  // Client area 201 x 257 (times Scale), centred on the screen; on a screen
+  // too low for it the list is shorter (see DialogFit.h).
   explicit TForm1(int Scale = 1);
 
   // The close event: the title-bar close button or Alt+F4. The handler may

@@ -29,6 +29,8 @@ void *PlatformGlEntry(const char *Name) {
   return CurrentBackend ? CurrentBackend->GetProcAddress(Name) : nullptr;
 }
 
+bool PlatformStopRequested() { return CurrentBackend && CurrentBackend->StopRequested(); }
+
 void SetPlatform(TPlatform *Backend, TWindowSystem *Windows) {
   CurrentBackend = Backend;
   CurrentWindows = Windows;

@@ -67,6 +67,9 @@ public:
   // An entry point of the current GL context beyond GL 1.1, by name; null
   // when the context or the backend has none.
   virtual void *GetProcAddress(const char *) { return nullptr; }
+  // Whether a stop signal (or the like) has asked the run to end: the
+  // set-up looks between its steps, which no event loop polls.
+  virtual bool StopRequested() { return false; }
 };
 
 // Why the render window is not there. The window system's CreateWindow
@@ -124,3 +127,6 @@ bool HasPlatform();
 // An entry point of the current GL context by name, through the backend in
 // use; null without a backend or an entry point of that name.
 void *PlatformGlEntry(const char *Name);
+// Whether the backend in use has been asked to stop the run; false without
+// a backend.
+bool PlatformStopRequested();

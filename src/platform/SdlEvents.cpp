@@ -33,6 +33,8 @@ bool TSdlPlatform::PollEvent(TWindowEvent &Out) {
   return false;
 }
 
+bool TSdlPlatform::StopRequested() { return StopSignal() != 0; }
+
 bool TSdlPlatform::TranslateEvent(const SDL_Event &Event, TWindowEvent &Out) {
   // A window destroyed behind the program's back is a close request too.
   if (IsWindowDestroyedEvent(Event) && !CloseDelivered) {

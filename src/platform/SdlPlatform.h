@@ -60,6 +60,7 @@ public:
   bool QueryPerformanceCounter(int64_t &Counter) override;
 
   bool PollEvent(TWindowEvent &Event) override;
+  bool StopRequested() override;
 
   void SetCursorPos(int X, int Y) override;
   void ShowCursor(bool Show) override;

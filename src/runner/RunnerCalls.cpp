@@ -2,13 +2,15 @@
 
 #include "film/Precompute.h"
 #include "platform/FrameHeap.h"
+#include "platform/Platform.h"
 #include "scenes/Film.h"
 
 namespace {
 // The set-up's own allocations done, the heap is readied for the frames, so
-// that the film's first heavy frames do not wait on the kernel for memory.
+// that the film's first heavy frames do not wait on the kernel for memory
+// (a few tenths of a second, skipped when a stop signal has come).
 bool PrecomputeAndPrepareHeap(TFilm &Film) {
-  if (!Precompute(Film)) return false;
+  if (!Precompute(Film) || PlatformStopRequested()) return false;
   PrepareFrameHeap();
   return true;
 }

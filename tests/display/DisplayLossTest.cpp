@@ -17,45 +17,10 @@
 #include <thread>
 
 #include "DemoProcess.h"
+#include "PrivateXvfb.h"
 #include "support/WindowedDemo.h"
 
 namespace {
-
-// An Xvfb of its own on the first free display (it picks and names it).
-class TPrivateXvfb {
-public:
-  bool Start() {
-    int Ends[2];
-    if (pipe(Ends) != 0) return false;
-    Pid = fork();
-    if (Pid == 0) {
-      close(Ends[0]);
-      const std::string Fd = std::to_string(Ends[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", Fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-             "tcp", static_cast<char *>(nullptr));
-      _exit(127);
-    }
-    close(Ends[1]);
-    // The server writes its display number once it accepts connections.
-    std::string Number;
-    char C;
-    while (read(Ends[0], &C, 1) == 1 && C != '\n') Number += C;
-    close(Ends[0]);
-    Name = ":" + Number;
-    return Pid > 0 && !Number.empty();
-  }
-  void Kill() {
-    if (Pid <= 0) return;
-    kill(Pid, SIGKILL);
-    waitpid(Pid, nullptr, 0);
-    Pid = 0;
-  }
-  ~TPrivateXvfb() { Kill(); }
-  std::string Name;
-
-private:
-  pid_t Pid = 0;
-};
 
 std::string FileText(const std::string &Path) {
   std::ifstream File(Path);

@@ -1,7 +1,8 @@
 // A stop signal (SIGTERM, SIGINT, SIGHUP) ends the demo at any moment: in
 // the settings dialog, under a message box (an error, or the question that
 // offers a window), while the sound device is opened from a server that
-// never answers, during the film. Each ends within a few seconds with
+// never answers, during the set-up before the countdown, during the film.
+// Each ends within a few seconds with
 // status 128 + the signal, its windows gone and no process of it left.
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-enum class TPhase { Dialog, ErrorBox, Question, SoundOpen, Film };
+enum class TPhase { Dialog, ErrorBox, Question, SoundOpen, SetUp, Film };
 
 struct TSignalCase {
   const char *Name;
@@ -72,7 +73,9 @@ TEST_P(StopSignalRun, EndsAtOnceWithTheSignalsStatus) {
   TScratchFolder Scratch;
   TToneOptions Tone;
   Tone.Seconds = 10.0;
-  Scratch.Write("music.mp3", ToneMp3(Tone));
+  // Without music the set-up, once it runs to its end, says so: a set-up
+  // the signal ended never gets that far.
+  if (Case.Phase != TPhase::SetUp) Scratch.Write("music.mp3", ToneMp3(Tone));
   // A driver SDL does not have: the sound device fails, and its error box
   // comes up.
   const std::string Driver = Case.Phase == TPhase::ErrorBox ? "nonesuch" : "dummy";
@@ -87,6 +90,8 @@ TEST_P(StopSignalRun, EndsAtOnceWithTheSignalsStatus) {
   if (Case.Phase == TPhase::Question) Environment.push_back("QUILLMOOR_FULLSCREEN=switch");
 
   TDemoProcess Demo;
+  const std::string Errors = Scratch.Path("stderr.txt");
+  if (Case.Phase == TPhase::SetUp) Demo.SetErrorFile(Errors);
   if (Case.Phase == TPhase::Film) {
     ASSERT_NE(StartWindowedDemo(Demo, Program, Scratch.Path(""), Environment,
                                 TWindowedSize::Small640x480),
@@ -102,7 +107,7 @@ TEST_P(StopSignalRun, EndsAtOnceWithTheSignalsStatus) {
       const char *Keys =
           Case.Phase == TPhase::Question ? "Return" : "alt+f Tab Tab alt+r Up Up Return";
       ASSERT_TRUE(TypeInto(Dialog, Keys));
-      if (Case.Phase == TPhase::SoundOpen) {
+      if (Case.Phase == TPhase::SoundOpen || Case.Phase == TPhase::SetUp) {
         ASSERT_TRUE(WaitGone("^Display settings$", 10)) << "the dialog stayed";
       } else {
         ASSERT_NE(WaitForMessageBox("^Quillmoor$", 30), 0u) << "no message box";
@@ -120,6 +125,12 @@ TEST_P(StopSignalRun, EndsAtOnceWithTheSignalsStatus) {
   EXPECT_TRUE(NoWindow("^Display settings$"));
   EXPECT_TRUE(NoWindow("^Quillmoor$"));
   EXPECT_TRUE(ProcessesIn(Scratch.Path("").substr(0, Scratch.Path("").size() - 1)).empty());
+  if (Case.Phase == TPhase::SetUp) {
+    const std::vector<uint8_t> Said = ReadBytes(Errors);
+    EXPECT_EQ(std::string(Said.begin(), Said.end()).find("cannot open music.mp3"),
+              std::string::npos)
+        << "the set-up ran on to the music after the signal";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,6 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TSignalCase{"QuestionSIGTERM", TPhase::Question, SIGTERM},
                       TSignalCase{"QuestionSIGINT", TPhase::Question, SIGINT},
                       TSignalCase{"SoundOpenSIGTERM", TPhase::SoundOpen, SIGTERM},
+                      TSignalCase{"SetUpSIGTERM", TPhase::SetUp, SIGTERM},
+                      TSignalCase{"SetUpSIGINT", TPhase::SetUp, SIGINT},
                       TSignalCase{"FilmSIGTERM", TPhase::Film, SIGTERM},
                       TSignalCase{"FilmSIGINT", TPhase::Film, SIGINT},
                       TSignalCase{"FilmSIGHUP", TPhase::Film, SIGHUP}),

@@ -50,7 +50,8 @@ zcat "$root/usr/share/doc/quillmoor/changelog.gz" | head -1 | grep -q '^quillmoo
 # hyphens), so the page follows the program.
 check_page() {
   local page=$1 program=$2 first
-  first=$("$program" --help | head -1 | sed 's/-/\\-/g')
+  # sed reads the whole text: with head the program could meet a closed pipe.
+  first=$("$program" --help | sed -n '1s/-/\\-/gp')
   zcat "$page" | grep -qF -- "$first" || fail "$(basename "$page") lacks its --help text"
 }
 check_page "$root/usr/share/man/man6/quillmoor.6.gz" "$build/quillmoor"

@@ -289,7 +289,8 @@ Presets (each sets what is listed; any option given overrides its part):
   --bitrate RATE  the picture's average bit rate instead, e.g. 8M or 2500k
   --music FILE    the music the organism pulses to and the video carries
                   (default: music.mp3 here, else the one beside this program)
-  --jobs N        render in N processes at once (default 1); same output
+  --jobs N        render in N processes at once (default 1); same output;
+                  fewer when the available memory holds fewer
   --timing        at the end, where each renderer's time went (drawing, reading
                   the frame back, handing it on) on stderr
   --help          this text

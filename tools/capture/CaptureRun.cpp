@@ -25,6 +25,7 @@
 #include "FramePlan.h"
 #include "HeadlessGL.h"
 #include "HeadlessPlatform.h"
+#include "JobMemory.h"
 #include "PartsFolder.h"
 #include "PngFile.h"
 #include "Progress.h"
@@ -785,7 +786,9 @@ struct TSignals {
 
 }  // namespace
 
-TCaptureResult Capture(const TCaptureOptions &O, std::string &Error) {
+TCaptureResult Capture(const TCaptureOptions &Asked, std::string &Error) {
+  // The options as run: the jobs may be fewer than asked (see below).
+  TCaptureOptions O = Asked;
   CaptureStop.Interrupt = 0;
   CaptureStop.Signal = 0;
   TPlan Plan;
@@ -806,6 +809,10 @@ TCaptureResult Capture(const TCaptureOptions &O, std::string &Error) {
             std::to_string(FilmEnd) + " ms";
     return TCaptureResult::Failed;
   }
+  // As many renderers as the memory holds, before anything is started.
+  const TVideoEncoding *Encoding = O.Kind == TOutputKind::Video ? &Plan.Video.Encoding : nullptr;
+  if (!FitJobsToThisMachine(O, Encoding, static_cast<int>(Plan.Film.size()), Error))
+    return TCaptureResult::Failed;
 
   TSignals Signals;
   TDecodedTrack Track;
