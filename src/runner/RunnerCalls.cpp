@@ -4,6 +4,7 @@
 #include "platform/FrameHeap.h"
 #include "scenes/Countdown.h"
 #include "scenes/Timeline.h"
+#include "sound/Music.h"
 
 namespace {
 // The set-up's own allocations done, the heap is readied for the frames, so
@@ -17,21 +18,7 @@ bool PrecomputeAndPrepareHeap() {
 
 const TRunnerCalls &RealRunnerCalls() {
   static constexpr TRunnerCalls Real = {
-      {
-          &::FSOUND_GetVersion,
-          &::FSOUND_Init,
-          &::FSOUND_GetError,
-          &::FSOUND_Close,
-          &::FSOUND_Stream_Open,
-          &::FSOUND_DSP_GetFFTUnit,
-          &::FSOUND_DSP_SetActive,
-          &::FSOUND_Stream_Play,
-          &::FSOUND_SetVolume,
-          &::FSOUND_Stream_Stop,
-          &::FSOUND_Stream_Close,
-          &::FSOUND_Stream_Follow,
-          &::FSOUND_GetCurrentLevels,
-      },
+      &MakeMusicPlayer,
       {&PrecomputeAndPrepareHeap, &::DrawCountdown, &::DrawScene},
   };
   return Real;
