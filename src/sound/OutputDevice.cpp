@@ -63,7 +63,8 @@ void TOutputDevice::Close() {
 }
 
 // SDL reports the device stopped when its server has gone (PulseAudio); a
-// callback that stands still says the same (PipeWire).
+// callback that stands still says the same (PipeWire). While a close of the
+// lost device is still stuck on the server, SDL's audio is left alone.
 void TOutputDevice::Watch(bool Playing, uint64_t PlayedFrames) {
   if (!Opened || SoundDeviceAbandoned()) return;
   if (Device != 0) {
@@ -81,7 +82,11 @@ void TOutputDevice::Lose() {
   Say("the sound output was lost; the film goes on, and the sound device is tried again every " +
       std::to_string(ReopenIntervalNanos / 1000000000) + " s");
   SDL_PauseAudioDevice(Device, 1);
-  CloseAudioDeviceWithin(Device, CloseDeadlineMs, false);
+  // A stopped server holds the close up; once it goes on, the close ends
+  // and the device can be opened again.
+  if (!CloseAudioDeviceWithin(Device, CloseDeadlineMs, false))
+    Say("the lost sound device did not close within " + std::to_string(CloseDeadlineMs / 1000) +
+        " s (the sound server does not answer); it is opened again once the server does");
   Device = 0;
   NextReopenNanos = SteadyNanos() + ReopenIntervalNanos;
 }
