@@ -18,6 +18,7 @@
 #include "sound/Mp3Source.h"
 #include "sound/MusicPlayer.h"
 #include "sound/RateConverter.h"
+#include "sound/StreamPlayer.h"
 
 namespace {
 
@@ -123,17 +124,16 @@ void BM_StreamOpen(benchmark::State &State) {
       State.range(0) == 60 ? BenchFiles().SixtyMinutes : BenchFiles().TwoMinutes;
   double HeapBytes = 0;
   for (auto _ : State) {
-    // A player of its own for each open, so that no earlier stream is freed
-    // inside the measurement.
-    TMusicPlayer Player;
-    Player.OpenDevice();
+    // The stream as the music player makes it (no device needed), gone at
+    // the end of each pass.
     const size_t Before = mallinfo2().uordblks;
     const auto Start = std::chrono::steady_clock::now();
-    const TSoundError Opened = Player.OpenStream(Path.c_str());
+    TStreamPlayer Stream(44100, 2048);
+    const TMp3OpenResult Opened = Stream.Open(Path.c_str());
     State.SetIterationTime(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
     HeapBytes = static_cast<double>(mallinfo2().uordblks - Before);
-    if (Opened != TSoundError::None) State.SkipWithError("open failed");
+    if (Opened != TMp3OpenResult::Ok) State.SkipWithError("open failed");
   }
   State.counters["heap_bytes"] = HeapBytes;
 }
