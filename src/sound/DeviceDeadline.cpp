@@ -14,12 +14,11 @@
 
 namespace {
 
-// An open given up on: whatever device it may still make is nobody's, so
-// SDL's audio is left alone for good.
-std::atomic<bool> AbandonedForGood{false};
-// Closes given up on that have not ended yet: SDL's audio is left alone
-// until they have (a frozen server that goes on lets them end).
-std::atomic<int> ClosesStuck{0};
+// Waits given up on, SDL's audio is left alone while there are any: a close
+// counts until it ends after all (a stopped server that goes on lets it
+// end); an open counts for good, as the device it may still make is
+// nobody's.
+std::atomic<int> GivenUpWaits{0};
 bool (*WaitInterrupted)() = nullptr;
 // How often a wait looks whether it is interrupted.
 constexpr int InterruptCheckMs = 50;
@@ -30,7 +29,7 @@ struct THelperState {
   std::mutex Lock;
   std::condition_variable Finished;
   bool Done = false;
-  bool GivenUp = false;  // counted in ClosesStuck until it is done
+  bool GivenUp = false;  // counted in GivenUpWaits until it is done
 };
 
 // What a helper that overruns leaves behind.
@@ -66,7 +65,7 @@ bool FinishesWithin(int DeadlineMs, bool Interruptible, TOverrun Overrun,
       SDL_TLSCleanup();
       const std::lock_guard<std::mutex> Guard(State->Lock);
       State->Done = true;
-      if (State->GivenUp) --ClosesStuck;
+      if (State->GivenUp) --GivenUpWaits;
       State->Finished.notify_all();
     }).detach();
   } catch (const std::system_error &) {
@@ -81,10 +80,9 @@ bool FinishesWithin(int DeadlineMs, bool Interruptible, TOverrun Overrun,
         Deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(InterruptCheckMs));
     InTime = State->Finished.wait_until(Guard, Slice, [&State] { return State->Done; });
   }
-  if (!InTime && Overrun == TOverrun::ForGood) AbandonedForGood = true;
-  if (!InTime && Overrun == TOverrun::UntilItEnds) {
-    State->GivenUp = true;
-    ++ClosesStuck;
+  if (!InTime) {
+    State->GivenUp = Overrun == TOverrun::UntilItEnds;
+    ++GivenUpWaits;
   }
   return InTime;
 }
@@ -193,7 +191,7 @@ bool TBackgroundOpen::Ended(TDeviceOpening &Result) {
 void TBackgroundOpen::GiveUp() {
   if (!Under) return;
   TDeviceOpening Late;
-  if (!Ended(Late)) AbandonedForGood = true;
+  if (!Ended(Late)) ++GivenUpWaits;  // for good
   // An open that ended with a device nobody will use: closed at once.
   else if (Late.Device != 0)
     CloseAudioDeviceWithin(Late.Device, CloseDeadlineMs, false);
@@ -202,7 +200,7 @@ void TBackgroundOpen::GiveUp() {
 
 void SetSoundWaitInterrupt(bool (*Asked)()) { WaitInterrupted = Asked; }
 
-bool SoundDeviceAbandoned() { return AbandonedForGood || ClosesStuck > 0; }
+bool SoundDeviceAbandoned() { return GivenUpWaits > 0; }
 
 void QuitSdlWithoutWaitingForSound() {
   if (SDL_WasInit(0) == 0) return;
