@@ -15,9 +15,10 @@
 
 #include "Composition.h"
 #include "Mp3Encoder.h"
-#include "sound/Fmod.h"
 #include "sound/Mp3Source.h"
+#include "sound/MusicPlayer.h"
 #include "sound/RateConverter.h"
+#include "sound/StreamPlayer.h"
 
 namespace {
 
@@ -96,24 +97,22 @@ BENCHMARK(BM_DecodeAndConvert)->Unit(benchmark::kMillisecond);
 void BM_PlaybackCpuShare(benchmark::State &State) {
   const double PlaySeconds = static_cast<double>(State.range(0));
   for (auto _ : State) {
-    FSOUND_Init(44100, 32, 0);
-    const FSOUND_HANDLE Stream = FSOUND_Stream_Open(BenchFiles().Track.c_str(), 304, 0, 0);
+    TMusicPlayer Player;
+    Player.OpenDevice();
+    Player.OpenStream(BenchFiles().Track.c_str());
     const double Cpu = ProcessSeconds(), Wall = WallSeconds();
-    FSOUND_Stream_Play(-1, Stream);
+    Player.Play();
     float Left = 0, Right = 0;
     while (WallSeconds() - Wall < PlaySeconds) {  // the organism asks once a frame
-      FSOUND_GetCurrentLevels(0, &Left, &Right);
+      Player.CurrentLevels(Left, Right);
       std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
     const double Elapsed = WallSeconds() - Wall;
     State.counters["cpu_share_pct"] = 100.0 * (ProcessSeconds() - Cpu) / Elapsed;
     // How far the device's consumption ran from the wall clock (SDL's dummy
     // device paces itself by sleeping, so this is its drift, not the decoder's).
-    const double Played = FSOUND_Stream_GetTime(Stream) / 1000.0;
+    const double Played = static_cast<double>(Player.AudibleMs()) / 1000.0;
     State.counters["played_minus_wall_ms"] = 1000.0 * (Played - Elapsed);
-    FSOUND_Stream_Stop(Stream);
-    FSOUND_Stream_Close(Stream);
-    FSOUND_Close();
   }
 }
 BENCHMARK(BM_PlaybackCpuShare)->Arg(20)->Arg(110)->Iterations(1)->Unit(benchmark::kSecond);
@@ -123,19 +122,19 @@ BENCHMARK(BM_PlaybackCpuShare)->Arg(20)->Arg(110)->Iterations(1)->Unit(benchmark
 void BM_StreamOpen(benchmark::State &State) {
   const std::string &Path =
       State.range(0) == 60 ? BenchFiles().SixtyMinutes : BenchFiles().TwoMinutes;
-  FSOUND_Init(44100, 32, 0);
   double HeapBytes = 0;
   for (auto _ : State) {
+    // The stream as the music player makes it (no device needed), gone at
+    // the end of each pass.
     const size_t Before = mallinfo2().uordblks;
     const auto Start = std::chrono::steady_clock::now();
-    const FSOUND_HANDLE Stream = FSOUND_Stream_Open(Path.c_str(), 304, 0, 0);
+    TStreamPlayer Stream(44100, 2048);
+    const TMp3OpenResult Opened = Stream.Open(Path.c_str());
     State.SetIterationTime(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
     HeapBytes = static_cast<double>(mallinfo2().uordblks - Before);
-    if (Stream == 0) State.SkipWithError("open failed");
-    FSOUND_Stream_Close(Stream);
+    if (Opened != TMp3OpenResult::Ok) State.SkipWithError("open failed");
   }
-  FSOUND_Close();
   State.counters["heap_bytes"] = HeapBytes;
 }
 BENCHMARK(BM_StreamOpen)->Arg(2)->Arg(60)->UseManualTime()->Unit(benchmark::kMillisecond);

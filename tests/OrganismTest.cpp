@@ -22,7 +22,7 @@
 #include "kernels/OrganismRipples.h"
 #include "scenes/Organism.h"
 #include "sound/DecodedTrack.h"
-#include "sound/Fmod.h"
+#include "sound/MusicPlayer.h"
 
 namespace {
 
@@ -53,15 +53,6 @@ struct TOrganismShape {
 
 class OrganismTest : public TSceneTest {
 protected:
-  void SetUp() override {
-    TSceneTest::SetUp();
-    ResetSoundSystem();
-  }
-  void TearDown() override {
-    ResetSoundSystem();
-    TSceneTest::TearDown();
-  }
-
   // The whole scene at t with the music's levels Left and Right.
   const std::vector<TGLPrimitive> &DrawWindow(int64_t t, Single Left = 0, Single Right = 0) {
     ResetRecording();
@@ -395,7 +386,7 @@ TEST_F(OrganismTest, OutlineFollowsTheBundledMusic) {
 }
 
 TEST_F(OrganismTest, ThePlayingLevelsMakeTheOutlineRipple) {
-  // A 1 kHz tone at half scale through the sound layer on the dummy device:
+  // A 1 kHz tone at half scale through the music player on the dummy device:
   // once it is audible the levels query the runner makes for a frame sees it
   // and the outline drawn with them ripples.
   TScratchFolder Folder;
@@ -407,17 +398,17 @@ TEST_F(OrganismTest, ThePlayingLevelsMakeTheOutlineRipple) {
   const std::string Music = Folder.Write("music.mp3", ToneMp3(Tone));
   // Plays into nothing whatever device the machine has (or lacks).
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  ASSERT_TRUE(FSOUND_Init(44100, 32, 0));
-  const FSOUND_HANDLE Stream = FSOUND_Stream_Open(Music.c_str(), 304, 0, 0);
-  ASSERT_NE(Stream, 0u);
-  ASSERT_TRUE(FSOUND_Stream_Play(-1, Stream));
+  TMusicPlayer Player;
+  ASSERT_EQ(Player.OpenDevice(), TSoundError::None);
+  ASSERT_EQ(Player.OpenStream(Music.c_str()), TSoundError::None);
+  Player.Play();
   const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (FSOUND_Stream_GetTime(Stream) < 200 && std::chrono::steady_clock::now() < Deadline)
+  while (Player.AudibleMs() < 200 && std::chrono::steady_clock::now() < Deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_GE(FSOUND_Stream_GetTime(Stream), 200) << "the tone never became audible";
+  ASSERT_GE(Player.AudibleMs(), 200) << "the tone never became audible";
 
   float Left = 0, Right = 0;
-  ASSERT_TRUE(FSOUND_GetCurrentLevels(0, &Left, &Right));
+  ASSERT_TRUE(Player.CurrentLevels(Left, Right));
   EXPECT_NEAR(Left, 0.5f, 0.05f);
   EXPECT_NEAR(Right, 0.5f, 0.05f);
   DrawWindow(66000, Left, Right);

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
-#include <limits>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,11 +29,9 @@ using Steps = std::vector<std::string>;
 // What the fakes answer, and where they write what they were asked.
 struct TFakeScript {
   TScriptedPlatform *Machine = nullptr;
-  float Version = 3.74f;
-  bool InitSucceeds = true;
-  bool OpenSucceeds = true;
+  TSoundError DeviceError = TSoundError::None;
+  TSoundError StreamError = TSoundError::None;
   bool PrecomputeSucceeds = true;
-  int ErrorCode = 0;
   bool Playing = false;  // the music started: the film clock runs
   uint32_t TicksPerLeaderFrame = 50;
   std::vector<uint32_t> LeaderFrames;                // the ms each leader frame was drawn for
@@ -43,70 +41,44 @@ struct TFakeScript {
   bool LevelsFail = false;             // the level query fails (the previous levels stay)
   std::vector<int64_t> Followed;       // the film times the music was told, in order
   std::vector<float> FrameLineWidths;  // the line width each film frame starts from
+  int MusicsMade = 0;
+  int MusicsGone = 0;
 };
 TFakeScript Fake;
 
 void Note(const std::string &Entry) { Fake.Machine->Note(Entry); }
-std::string Text(int Value) { return std::to_string(Value); }
 
-float FakeGetVersion() {
-  Note("FSOUND_GetVersion");
-  return Fake.Version;
-}
-bool FakeInit(int Rate, int Channels, unsigned Flags) {
-  Note("FSOUND_Init " + Text(Rate) + " " + Text(Channels) + " " + Text(int(Flags)));
-  return Fake.InitSucceeds;
-}
-int FakeGetError() {
-  Note("FSOUND_GetError");
-  return Fake.ErrorCode;
-}
-void FakeClose() { Note("FSOUND_Close"); }
-FSOUND_HANDLE FakeOpen(const char *Name, unsigned Mode, int Offset, int Length) {
-  Note(std::string("FSOUND_Stream_Open ") + Name + " " + Text(int(Mode)) + " " + Text(Offset) +
-       " " + Text(Length));
-  return Fake.OpenSucceeds ? 7 : 0;
-}
-FSOUND_HANDLE FakeGetFFTUnit() {
-  Note("FSOUND_DSP_GetFFTUnit");
-  return 9;
-}
-bool FakeSetActive(FSOUND_HANDLE Unit, bool On) {
-  Note("FSOUND_DSP_SetActive " + Text(int(Unit)) + (On ? " true" : " false"));
-  return true;
-}
-bool FakePlay(int Channel, FSOUND_HANDLE Stream) {
-  Fake.Playing = true;
-  Note("FSOUND_Stream_Play " + Text(Channel) + " " + Text(int(Stream)));
-  return true;
-}
-bool FakeSetVolume(int Channel, int Volume) {
-  Note("FSOUND_SetVolume " + Text(Channel) + " " + Text(Volume));
-  return true;
-}
-bool FakeStop(FSOUND_HANDLE Stream) {
-  Note("FSOUND_Stream_Stop " + Text(int(Stream)));
-  return true;
-}
-bool FakeStreamClose(FSOUND_HANDLE Stream) {
-  Note("FSOUND_Stream_Close " + Text(int(Stream)));
-  return true;
-}
+// The music: its calls in the machine's log, except the per-pass ones.
+class TFakeMusic final : public TMusic {
+public:
+  TFakeMusic() { ++Fake.MusicsMade; }
+  ~TFakeMusic() override { ++Fake.MusicsGone; }
+  TSoundError OpenDevice() override {
+    Note("OpenDevice");
+    return Fake.DeviceError;
+  }
+  TSoundError OpenStream(const char *Path) override {
+    Note(std::string("OpenStream ") + Path);
+    return Fake.StreamError;
+  }
+  void Play() override {
+    Fake.Playing = true;
+    Note("Play");
+  }
+  // Called every pass: recorded apart from the log, which shows the run's steps.
+  void FollowFilmClock(int64_t FilmMs) override { Fake.Followed.push_back(FilmMs); }
+  // Called for every film frame: the n-th query answers n / 1000 and 2n / 1000.
+  bool CurrentLevels(float &Left, float &Right) override {
+    ++Fake.LevelQueries;
+    if (Fake.LevelsFail) return false;
+    Left = Fake.LevelQueries / 1000.0f;
+    Right = 2 * Fake.LevelQueries / 1000.0f;
+    return true;
+  }
+  void Close() override { Note("CloseMusic"); }
+};
 
-// Called for every film frame: the n-th query answers n / 1000 and 2n / 1000.
-bool FakeGetLevels(int Channel, float *Left, float *Right) {
-  ++Fake.LevelQueries;
-  if (Fake.LevelsFail || Channel != 0) return false;
-  *Left = Fake.LevelQueries / 1000.0f;
-  *Right = 2 * Fake.LevelQueries / 1000.0f;
-  return true;
-}
-
-// Called every pass: recorded apart from the log, which shows the run's steps.
-bool FakeFollow(FSOUND_HANDLE Stream, int64_t Time) {
-  if (Stream == 7) Fake.Followed.push_back(Time);
-  return true;
-}
+std::unique_ptr<TMusic> MakeFakeMusic() { return std::make_unique<TFakeMusic>(); }
 
 bool FakePrecompute(TFilm &) {
   Note("Precompute");
@@ -128,9 +100,7 @@ bool FakeDrawScene(TFilm &, const TFrameInputs &Frame) {
 }
 
 const TRunnerCalls Fakes = {
-    {&FakeGetVersion, &FakeInit, &FakeGetError, &FakeClose, &FakeOpen, &FakeGetFFTUnit,
-     &FakeSetActive, &FakePlay, &FakeSetVolume, &FakeStop, &FakeStreamClose, &FakeFollow,
-     &FakeGetLevels},
+    &MakeFakeMusic,
     {&FakePrecompute, &FakeDrawCountdown, &FakeDrawScene},
 };
 
@@ -147,7 +117,6 @@ protected:
     Ogl = &View;
     ResetDemoState();
     RunState().Fullscreen = false;
-    MusicStream = 0;
     RecordedGL().Reset();
     RecordedGL().Recording = false;  // only the tracked state is needed
     // The film clock: a millisecond counter that moves CounterPerPass
@@ -204,29 +173,17 @@ protected:
 TEST_F(RunnerTest, ACompleteRunTakesEveryStepInOrder) {
   EXPECT_EQ(RunDemo(Fakes), 0);
   EXPECT_FALSE(RunDemoFailed());
-  EXPECT_EQ(Outline(), (Steps{"FSOUND_GetVersion",
-                              "FSOUND_Init 44100 32 0",
-                              "SetCursorPos 0,0",
-                              "RegisterWindowClass",
-                              "CreateWindow Quillmoor 800x600x32 windowed",
-                              "ShowWindow",
-                              "ShowCursor false",
-                              "Precompute",
-                              "FSOUND_Stream_Open music.mp3 304 0 0",
-                              "FSOUND_DSP_GetFFTUnit",
-                              "FSOUND_DSP_SetActive 9 true",
-                              "FSOUND_Stream_Play -1 7",
-                              "FSOUND_SetVolume -3 255",
-                              "FSOUND_Stream_Stop 7",
-                              "FSOUND_Stream_Close 7",
-                              "FSOUND_Close",
-                              "ReleaseCurrent",
-                              "DeleteContext",
-                              "DestroyWindow",
-                              "UnregisterWindowClass"}));
+  EXPECT_EQ(Outline(),
+            (Steps{"OpenDevice", "SetCursorPos 0,0", "RegisterWindowClass",
+                   "CreateWindow Quillmoor 800x600x32 windowed", "ShowWindow", "ShowCursor false",
+                   "Precompute", "OpenStream music.mp3", "Play", "CloseMusic", "ReleaseCurrent",
+                   "DeleteContext", "DestroyWindow", "UnregisterWindowClass"}));
   EXPECT_EQ(View.ViewWidth, 800u);
   EXPECT_EQ(View.ViewHeight, 600u);
   EXPECT_TRUE(P.MessageBoxes.empty());
+  // One music for the run, gone with it.
+  EXPECT_EQ(Fake.MusicsMade, 1);
+  EXPECT_EQ(Fake.MusicsGone, 1);
   // Every leader and film frame was shown, and each film frame starts from the film's line
   // width.
   EXPECT_EQ(P.SwapCount, static_cast<int>(Fake.LeaderFrames.size() + Fake.Frames.size()));
@@ -334,11 +291,9 @@ TEST_F(RunnerTest, EscapeDuringTheCountdownStartsAndStopsTheMusicWithoutAFrame) 
   EXPECT_EQ(Fake.LeaderFrames.size(), 10u);
   EXPECT_TRUE(Fake.Frames.empty());
   EXPECT_EQ(P.SwapCount, 10);  // the leader's frames only
-  const Steps Tail(P.Log.end() - 9, P.Log.end());
-  EXPECT_EQ(Tail,
-            (Steps{"FSOUND_Stream_Play -1 7", "FSOUND_SetVolume -3 255", "FSOUND_Stream_Stop 7",
-                   "FSOUND_Stream_Close 7", "FSOUND_Close", "ReleaseCurrent", "DeleteContext",
-                   "DestroyWindow", "UnregisterWindowClass"}));
+  const Steps Tail(P.Log.end() - 6, P.Log.end());
+  EXPECT_EQ(Tail, (Steps{"Play", "CloseMusic", "ReleaseCurrent", "DeleteContext", "DestroyWindow",
+                         "UnregisterWindowClass"}));
 }
 
 TEST_F(RunnerTest, ClosingTheWindowEndsTheRunWithResultZero) {
@@ -359,7 +314,7 @@ TEST_F(RunnerTest, ClosingTheWindowEndsTheRunWithResultZero) {
   ASSERT_FALSE(Fake.Frames.empty());
   EXPECT_EQ(Fake.Frames.back(), 49900);
   EXPECT_EQ(Outline().back(), "UnregisterWindowClass");
-  EXPECT_EQ(P.LogStartingWith("FSOUND_Stream_Stop").size(), 1u);
+  EXPECT_EQ(P.LogStartingWith("CloseMusic").size(), 1u);
 }
 
 TEST_F(RunnerTest, EscapeDuringTheFilmEndsWithoutShowingThatFrame) {
@@ -409,41 +364,22 @@ TEST_F(RunnerTest, AMinimisedWindowDrawsNothingButKeepsSwappingAndTheClockRuns) 
   EXPECT_GT(Fake.Frames.back(), 110000);
 }
 
+// The device's failure is told in the viewer's words before any window; a
+// code without a text of its own still gets a message.
 TEST_F(RunnerTest, SoundStartFailuresAreReportedAndEndTheRunWithResultOne) {
   const struct {
     const char *Name;
-    float Version;
-    bool InitSucceeds;
-    int ErrorCode;
+    TSoundError Error;
     std::string Message;
-    Steps SoundCalls;
   } Cases[] = {
-      {"old version", 3.73f, true, 0, "FMOD error: wrong dll version", {"FSOUND_GetVersion"}},
-      {"not a number",
-       std::numeric_limits<float>::quiet_NaN(),
-       true,
-       0,
-       "FMOD error: wrong dll version",
-       {"FSOUND_GetVersion"}},
-      {"init fails",
-       3.74f,
-       false,
-       3,
-       std::string("Error initializing FMOD: ") + FmodErrorText(3),
-       {"FSOUND_GetVersion", "FSOUND_Init 44100 32 0", "FSOUND_GetError", "FSOUND_Close"}},
-      {"unknown init error",
-       9.0f,
-       false,
-       -1,
-       std::string("Error initializing FMOD: ") + FmodErrorText(-1),
-       {"FSOUND_GetVersion", "FSOUND_Init 44100 32 0", "FSOUND_GetError", "FSOUND_Close"}},
+      {"no device", TSoundError::Device,
+       "Error initializing FMOD: Error initializing output device"},
+      {"unknown code", static_cast<TSoundError>(-1), "Error initializing FMOD: Unknown error"},
   };
   for (const auto &Case : Cases) {
     SCOPED_TRACE(Case.Name);
     StartOver();
-    Fake.Version = Case.Version;
-    Fake.InitSucceeds = Case.InitSucceeds;
-    Fake.ErrorCode = Case.ErrorCode;
+    Fake.DeviceError = Case.Error;
     EXPECT_EQ(RunDemo(Fakes), 1);
     EXPECT_TRUE(RunDemoFailed());
     ASSERT_EQ(P.MessageBoxes.size(), 1u);
@@ -451,28 +387,26 @@ TEST_F(RunnerTest, SoundStartFailuresAreReportedAndEndTheRunWithResultOne) {
     EXPECT_EQ(P.MessageBoxes[0].Caption, "Quillmoor");
     EXPECT_EQ(P.MessageBoxes[0].Icon, TMessageIcon::Error);
     EXPECT_EQ(P.MessageBoxes[0].Buttons, TMessageButtons::Ok);
-    Steps Expected = Case.SoundCalls;
-    Expected.insert(Expected.end() - (Case.InitSucceeds ? 0 : 1), "MessageBox " + Case.Message);
-    EXPECT_EQ(P.Log, Expected);  // no window, no cursor, nothing else
+    // No window, no cursor, nothing else; the music goes with the run.
+    EXPECT_EQ(P.Log, (Steps{"OpenDevice", "MessageBox " + Case.Message}));
+    EXPECT_EQ(Fake.MusicsGone, 1);
   }
 }
 
 TEST_F(RunnerTest, AMissingMusicFileIsALoadErrorAfterTheWindowOpened) {
-  Fake.OpenSucceeds = false;
-  Fake.ErrorCode = 9;
+  Fake.StreamError = TSoundError::FileNotFound;
   EXPECT_EQ(RunDemo(Fakes), 1);
   EXPECT_TRUE(RunDemoFailed());
   ASSERT_EQ(P.MessageBoxes.size(), 1u);
-  EXPECT_EQ(P.MessageBoxes[0].Text, FmodErrorText(9));
+  EXPECT_EQ(P.MessageBoxes[0].Text, "File not found");
   EXPECT_EQ(P.MessageBoxes[0].Caption, "Load error");
   EXPECT_EQ(P.MessageBoxes[0].Icon, TMessageIcon::Error);
   // The window stays up behind the message, then the run leaves nothing.
   const Steps Outlined = Outline();
-  const Steps Tail(Outlined.end() - 8, Outlined.end());
+  const Steps Tail(Outlined.end() - 7, Outlined.end());
   EXPECT_EQ(Tail,
-            (Steps{"FSOUND_Stream_Open music.mp3 304 0 0", "FSOUND_GetError",
-                   "MessageBox " + std::string(FmodErrorText(9)), "FSOUND_Close", "ReleaseCurrent",
-                   "DeleteContext", "DestroyWindow", "UnregisterWindowClass"}));
+            (Steps{"OpenStream music.mp3", "MessageBox File not found", "CloseMusic",
+                   "ReleaseCurrent", "DeleteContext", "DestroyWindow", "UnregisterWindowClass"}));
   EXPECT_TRUE(Fake.LeaderFrames.empty());
   EXPECT_FALSE(P.WindowExists);
 }
@@ -529,7 +463,7 @@ TEST_F(RunnerTest, AWindowFailureFailsTheRunButDecliningTheWindowDoesNot) {
     EXPECT_EQ(RunDemoFailed(), Case.Failed);
     ASSERT_FALSE(P.MessageBoxes.empty());
     EXPECT_EQ(P.MessageBoxes.back().Text, Case.LastBox);
-    EXPECT_TRUE(P.LogStartingWith("FSOUND_Close").empty());
+    EXPECT_TRUE(P.LogStartingWith("CloseMusic").empty());
     EXPECT_TRUE(P.LogStartingWith("Precompute").empty());
     EXPECT_FALSE(P.WindowExists || P.ClassRegistered || P.DisplayModeChanged);
   }
@@ -539,9 +473,9 @@ TEST_F(RunnerTest, AFailedPrecomputeClosesTheSoundAndTheWindow) {
   Fake.PrecomputeSucceeds = false;
   EXPECT_EQ(RunDemo(Fakes), 1);
   EXPECT_TRUE(RunDemoFailed());
-  EXPECT_TRUE(P.LogStartingWith("FSOUND_Stream").empty());
+  EXPECT_TRUE(P.LogStartingWith("OpenStream").empty());
   const Steps Tail(P.Log.end() - 6, P.Log.end());
-  EXPECT_EQ(Tail, (Steps{"Precompute", "FSOUND_Close", "ReleaseCurrent", "DeleteContext",
+  EXPECT_EQ(Tail, (Steps{"Precompute", "CloseMusic", "ReleaseCurrent", "DeleteContext",
                          "DestroyWindow", "UnregisterWindowClass"}));
   EXPECT_TRUE(Fake.LeaderFrames.empty());
 }

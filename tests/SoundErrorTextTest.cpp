@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "sound/Fmod.h"
+#include "sound/MusicPlayer.h"
+#include "sound/SoundErrors.h"
 
 TEST(SoundErrorText, EveryCodeHasItsText) {
   const struct {
@@ -38,7 +39,8 @@ TEST(SoundErrorText, EveryCodeHasItsText) {
       {INT_MAX, "Unknown error"},
   };
   for (const auto &Case : Cases)
-    EXPECT_EQ(std::string(FmodErrorText(Case.Code)), Case.Text) << Case.Code;
+    EXPECT_EQ(std::string(SoundErrorText(static_cast<TSoundError>(Case.Code))), Case.Text)
+        << Case.Code;
 }
 
 // The viewer reads the fixed text of the code; standard error also has the
@@ -48,26 +50,24 @@ TEST(SoundErrorText, TheCauseGoesToStandardErrorBesideTheCode) {
   const char *Before = std::getenv("SDL_AUDIODRIVER");
   const std::string Saved = Before ? Before : "";
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  TMusicPlayer Player;
   testing::internal::CaptureStderr();
-  const bool Initialised = FSOUND_Init(44100, 32, 0);
+  const TSoundError Opened = Player.OpenDevice();
   const std::string DeviceLog = testing::internal::GetCapturedStderr();
   if (Before)
     setenv("SDL_AUDIODRIVER", Saved.c_str(), 1);
   else
     unsetenv("SDL_AUDIODRIVER");
-  EXPECT_FALSE(Initialised);
-  EXPECT_EQ(FSOUND_GetError(), 3);
+  EXPECT_EQ(Opened, TSoundError::Device);
   EXPECT_NE(DeviceLog.find("Quillmoor: SDL_InitSubSystem(SDL_INIT_AUDIO) failed: "),
             std::string::npos)
       << DeviceLog;
   EXPECT_NE(DeviceLog.find("no-such-driver"), std::string::npos) << DeviceLog;
 
-  ASSERT_TRUE(FSOUND_Init(44100, 32, 0));
+  ASSERT_EQ(Player.OpenDevice(), TSoundError::None);
   testing::internal::CaptureStderr();
-  EXPECT_EQ(FSOUND_Stream_Open("/nonexistent/music.mp3", 304, 0, 0), 0u);
+  EXPECT_EQ(Player.OpenStream("/nonexistent/music.mp3"), TSoundError::FileNotFound);
   const std::string FileLog = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(FSOUND_GetError(), 9);
   EXPECT_NE(FileLog.find("/nonexistent/music.mp3: No such file or directory"), std::string::npos)
       << FileLog;
-  FSOUND_Close();
 }

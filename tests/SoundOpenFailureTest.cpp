@@ -1,5 +1,5 @@
-// Opening the music when memory or threads run out: the C-style call returns
-// no handle and the error code, never an exception. The failures are injected
+// Opening the music when memory or threads run out: the open returns the
+// error code, never an exception. The failures are injected
 // by this test program's own allocator and thread start, armed only inside
 // the test.
 #include <dlfcn.h>
@@ -14,7 +14,7 @@
 #include <string>
 
 #include "SoundFixtures.h"
-#include "sound/Fmod.h"
+#include "sound/MusicPlayer.h"
 
 namespace {
 
@@ -59,30 +59,30 @@ extern "C" int pthread_create(pthread_t *Thread, const pthread_attr_t *Attribute
 
 TEST(SoundOpenFailure, OutOfMemoryOrThreadsIsAnErrorCodeNotAnException) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  ResetSoundSystem();
   TScratchFolder Folder;
   const std::string Music = Folder.Write("music.mp3", ToneMp3({}));
-  ASSERT_TRUE(FSOUND_Init(44100, 32, 0));
+  TMusicPlayer Player;
+  ASSERT_EQ(Player.OpenDevice(), TSoundError::None);
   const struct {
     const char *Name;
     std::atomic<bool> &Switch;
-    int Code;
+    TSoundError Code;
   } Cases[] = {
-      {"buffers", FailLargeAllocations, 12},    // "Not enough memory or resources"
-      {"decoder thread", FailThreadStarts, 3},  // "Error initializing output device"
+      {"buffers", FailLargeAllocations, TSoundError::Memory},  // "Not enough memory or resources"
+      {"decoder thread", FailThreadStarts,
+       TSoundError::Device},  // "Error initializing output device"
   };
   for (const auto &Case : Cases) {
     SCOPED_TRACE(Case.Name);
     Case.Switch = true;
-    FSOUND_HANDLE Stream = 1;
-    EXPECT_NO_THROW(Stream = FSOUND_Stream_Open(Music.c_str(), 304, 0, 0));
+    TSoundError Opened = TSoundError::None;
+    EXPECT_NO_THROW(Opened = Player.OpenStream(Music.c_str()));
     Case.Switch = false;
-    EXPECT_EQ(Stream, 0u);
-    EXPECT_EQ(FSOUND_GetError(), Case.Code);
+    EXPECT_EQ(Opened, Case.Code);
   }
   // Nothing was left half made: the next open plays.
-  const FSOUND_HANDLE Stream = FSOUND_Stream_Open(Music.c_str(), 304, 0, 0);
-  EXPECT_NE(Stream, 0u);
-  EXPECT_TRUE(FSOUND_Stream_Play(-1, Stream));
-  ResetSoundSystem();
+  ASSERT_EQ(Player.OpenStream(Music.c_str()), TSoundError::None);
+  Player.Play();
+  float Left = 0, Right = 0;
+  EXPECT_TRUE(Player.CurrentLevels(Left, Right));
 }

@@ -1,4 +1,4 @@
-// The sound layer as the runner and the organism use it, on SDL's dummy
+// The music player as the runner and the organism use it, on SDL's dummy
 // audio driver (real-time pace, no sound card) and its disk driver, whose
 // output file shows exactly what was played.
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 
 #include "SoundFixtures.h"
 #include "WavWriter.h"
-#include "sound/Fmod.h"
+#include "sound/MusicPlayer.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -69,10 +69,8 @@ protected:
     const char *Driver = getenv("SDL_AUDIODRIVER");
     SavedDriver = Driver ? Driver : "";
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ResetSoundSystem();
   }
   void TearDown() override {
-    ResetSoundSystem();
     if (SavedDriver.empty())
       unsetenv("SDL_AUDIODRIVER");
     else
@@ -88,83 +86,70 @@ TEST_F(SoundPlayback, RunsTheDemoSequenceTwiceInOneProcess) {
   const std::string Music = Folder.Write("music.mp3", ToneMp3(Tone(44100, 3.0)));
   for (int Run = 0; Run < 2; ++Run) {
     SCOPED_TRACE(Run);
-    EXPECT_EQ(FSOUND_GetVersion(), 3.74f);
-    ASSERT_TRUE(FSOUND_Init(44100, 32, 0));
-    const FSOUND_HANDLE Stream = FSOUND_Stream_Open(Music.c_str(), 304, 0, 0);
-    ASSERT_NE(Stream, 0u);
-    EXPECT_TRUE(FSOUND_DSP_SetActive(FSOUND_DSP_GetFFTUnit(), true));
+    TMusicPlayer Player;
+    ASSERT_EQ(Player.OpenDevice(), TSoundError::None);
+    ASSERT_EQ(Player.OpenStream(Music.c_str()), TSoundError::None);
 
     // Nothing plays yet: the query fails and the levels stay as they were.
     float Left = 0.25f, Right = 0.75f;
-    EXPECT_FALSE(FSOUND_GetCurrentLevels(0, &Left, &Right));
+    EXPECT_FALSE(Player.CurrentLevels(Left, Right));
     EXPECT_EQ(Left, 0.25f);
     EXPECT_EQ(Right, 0.75f);
 
-    EXPECT_TRUE(FSOUND_Stream_Play(-1, Stream));
-    EXPECT_TRUE(FSOUND_SetVolume(-3, 255));
+    Player.Play();
     // Once the tone is audible (past the device's latency and the meter's
     // window), both sides read its amplitude.
-    EXPECT_TRUE(Eventually([&] { return FSOUND_Stream_GetTime(Stream) >= 200; }));
-    EXPECT_TRUE(FSOUND_GetCurrentLevels(0, &Left, &Right));
+    EXPECT_TRUE(Eventually([&] { return Player.AudibleMs() >= 200; }));
+    EXPECT_TRUE(Player.CurrentLevels(Left, Right));
     EXPECT_NEAR(Left, 0.5f, 0.05f);
     EXPECT_NEAR(Right, 0.5f, 0.05f);
-    EXPECT_FALSE(FSOUND_GetCurrentLevels(1, &Left, &Right));  // nothing on channel 1
 
-    // Volume 0 silences everything playing; what is audible follows within
-    // the device's latency and the meter's window.
-    EXPECT_TRUE(FSOUND_SetVolume(-3, 0));
-    const int SilencedAt = FSOUND_Stream_GetTime(Stream);
-    EXPECT_TRUE(Eventually([&] { return FSOUND_Stream_GetTime(Stream) >= SilencedAt + 200; }));
-    EXPECT_TRUE(FSOUND_GetCurrentLevels(0, &Left, &Right));
-    EXPECT_EQ(Left, 0.0f);
-    EXPECT_TRUE(FSOUND_SetVolume(-3, 255));
-
-    EXPECT_TRUE(FSOUND_Stream_Stop(Stream));
+    // Closed, nothing is heard and nothing plays again; a second close is
+    // harmless.
+    Player.Close();
     Left = Right = 0.5f;
-    EXPECT_FALSE(FSOUND_GetCurrentLevels(0, &Left, &Right));
+    EXPECT_FALSE(Player.CurrentLevels(Left, Right));
     EXPECT_EQ(Left, 0.5f);
-    EXPECT_TRUE(FSOUND_Stream_Close(Stream));
-    EXPECT_FALSE(FSOUND_Stream_Play(-1, Stream));  // a closed handle is dead
-    FSOUND_Close();
+    Player.Play();
+    EXPECT_EQ(Player.AudibleMs(), 0);
+    Player.Close();
   }
 }
 
 TEST_F(SoundPlayback, OpenFailuresReportTheirCodes) {
-  EXPECT_EQ(FSOUND_Stream_Open(Folder.Path("music.mp3").c_str(), 304, 0, 0), 0u);
-  EXPECT_EQ(FSOUND_GetError(), 2);  // before FSOUND_Init
+  TMusicPlayer Player;
+  EXPECT_EQ(Player.OpenStream(Folder.Path("music.mp3").c_str()), TSoundError::NotOpen);
 
-  ASSERT_TRUE(FSOUND_Init(44100, 32, 0));
+  ASSERT_EQ(Player.OpenDevice(), TSoundError::None);
   const std::string Text = "not music";
   mkdir(Folder.Path("folder.mp3").c_str(), 0755);
   const struct {
     std::string Path;
-    int Code;
+    TSoundError Code;
   } Cases[] = {
-      {Folder.Path("music.mp3"), 9},
-      {Folder.Write("text.mp3", std::vector<uint8_t>(Text.begin(), Text.end())), 10},
-      {Folder.Write("wave.mp3", MakeWav(MakeTone(Tone(44100, 0.5)), 2, 44100)), 10},
-      {Folder.Write("empty.mp3", {}), 10},
-      {Folder.Path("folder.mp3"), 11},
+      {Folder.Path("music.mp3"), TSoundError::FileNotFound},
+      {Folder.Write("text.mp3", std::vector<uint8_t>(Text.begin(), Text.end())),
+       TSoundError::FileFormat},
+      {Folder.Write("wave.mp3", MakeWav(MakeTone(Tone(44100, 0.5)), 2, 44100)),
+       TSoundError::FileFormat},
+      {Folder.Write("empty.mp3", {}), TSoundError::FileFormat},
+      {Folder.Path("folder.mp3"), TSoundError::FileLoad},
   };
-  for (const auto &Case : Cases) {
-    EXPECT_EQ(FSOUND_Stream_Open(Case.Path.c_str(), 304, 0, 0), 0u) << Case.Path;
-    EXPECT_EQ(FSOUND_GetError(), Case.Code) << Case.Path;
-  }
-  EXPECT_STREQ(FmodErrorText(9), "File not found");
+  for (const auto &Case : Cases)
+    EXPECT_EQ(Player.OpenStream(Case.Path.c_str()), Case.Code) << Case.Path;
+  EXPECT_STREQ(SoundErrorText(TSoundError::FileNotFound), "File not found");
 }
 
-TEST_F(SoundPlayback, InitFailsWithoutADeviceAndRecovers) {
+TEST_F(SoundPlayback, OpenDeviceFailsWithoutADeviceAndRecovers) {
+  TMusicPlayer Player;
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  EXPECT_FALSE(FSOUND_Init(44100, 32, 0));
-  EXPECT_EQ(FSOUND_GetError(), 3);
-  EXPECT_EQ(std::string("Error initializing FMOD: ") + FmodErrorText(FSOUND_GetError()),
-            "Error initializing FMOD: Error initializing output device");
-  FSOUND_Close();
+  EXPECT_EQ(Player.OpenDevice(), TSoundError::Device);
+  EXPECT_STREQ(SoundErrorText(TSoundError::Device), "Error initializing output device");
+  Player.Close();
 
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  ASSERT_TRUE(FSOUND_Init(44100, 32, 0));
-  EXPECT_FALSE(FSOUND_Init(44100, 32, 0));
-  EXPECT_EQ(FSOUND_GetError(), 1);
+  ASSERT_EQ(Player.OpenDevice(), TSoundError::None);
+  EXPECT_EQ(Player.OpenDevice(), TSoundError::AlreadyOpen);
 }
 
 TEST_F(SoundPlayback, DiskOutputHoldsTheResampledFileThenSilence) {
@@ -173,20 +158,18 @@ TEST_F(SoundPlayback, DiskOutputHoldsTheResampledFileThenSilence) {
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", Output.c_str(), 1);
   const std::string Music = Folder.Write("music.mp3", ToneMp3(Tone(48000, 1.5)));
-  ASSERT_TRUE(FSOUND_Init(44100, 32, 0));
-  const FSOUND_HANDLE Stream = FSOUND_Stream_Open(Music.c_str(), 304, 0, 0);
-  ASSERT_NE(Stream, 0u);
-  FSOUND_Stream_Play(-1, Stream);
-  EXPECT_TRUE(Eventually([&] { return FSOUND_Stream_GetTime(Stream) >= 700; }));
+  TMusicPlayer Player;
+  ASSERT_EQ(Player.OpenDevice(), TSoundError::None);
+  ASSERT_EQ(Player.OpenStream(Music.c_str()), TSoundError::None);
+  Player.Play();
+  EXPECT_TRUE(Eventually([&] { return Player.AudibleMs() >= 700; }));
   float Left = 0, Right = 0;
-  EXPECT_TRUE(FSOUND_GetCurrentLevels(0, &Left, &Right));
+  EXPECT_TRUE(Player.CurrentLevels(Left, Right));
   EXPECT_NEAR(Left, 0.5f, 0.05f);
-  EXPECT_TRUE(Eventually([&] { return FSOUND_Stream_GetTime(Stream) >= 2500; }));
-  EXPECT_TRUE(FSOUND_GetCurrentLevels(0, &Left, &Right));  // still playing, past the end
+  EXPECT_TRUE(Eventually([&] { return Player.AudibleMs() >= 2500; }));
+  EXPECT_TRUE(Player.CurrentLevels(Left, Right));  // still playing, past the end
   EXPECT_EQ(Left, 0.0f);
-  FSOUND_Stream_Stop(Stream);
-  FSOUND_Stream_Close(Stream);
-  FSOUND_Close();
+  Player.Close();
   unsetenv("SDL_DISKAUDIOFILE");
 
   const std::vector<uint8_t> Bytes = ReadBytes(Output);
@@ -229,15 +212,16 @@ TEST_F(SoundPlayback, AnHourLongFileOpensAtOnceInTheSameMemory) {
   }
   const std::string ShortPath = Folder.Write("two-minutes.mp3", Short);
   const std::string LongPath = Folder.Write("sixty-minutes.mp3", Long);
-  ASSERT_TRUE(FSOUND_Init(44100, 32, 0));
 
   size_t Heap[2];
   for (int i = 0; i < 2; ++i) {
+    TMusicPlayer Player;
+    ASSERT_EQ(Player.OpenDevice(), TSoundError::None);
     const size_t Before = HeapInUse();
     const auto Start = std::chrono::steady_clock::now();
-    const FSOUND_HANDLE Stream = FSOUND_Stream_Open((i ? LongPath : ShortPath).c_str(), 304, 0, 0);
+    const TSoundError Opened = Player.OpenStream((i ? LongPath : ShortPath).c_str());
     const auto Took = std::chrono::steady_clock::now() - Start;
-    ASSERT_NE(Stream, 0u);
+    ASSERT_EQ(Opened, TSoundError::None);
     // Decoding the whole hour would take many seconds even on an idle machine.
     EXPECT_LT(Took, 2s) << (i ? "60 minutes" : "2 minutes");
     // The decoder fills its ring, then waits for room: the heap settles. A
@@ -251,7 +235,6 @@ TEST_F(SoundPlayback, AnHourLongFileOpensAtOnceInTheSameMemory) {
       return SteadyLooks >= 20;
     })) << "the heap keeps growing after the open";
     Heap[i] = HeapInUse() - Before;
-    FSOUND_Stream_Close(Stream);
   }
   // The stream's buffers (its ring and history, several hundred kilobytes)
   // are seen, so the comparison measures something.

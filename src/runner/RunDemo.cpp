@@ -1,6 +1,7 @@
 #include "runner/RunDemo.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "UMMath.h"
@@ -16,9 +17,8 @@
 
 namespace {
 
-// The oldest sound library the music stream works with, as the single nearest
-// to 3.74.
-constexpr Single RequiredSoundVersion = 3.74f;
+// The music the film is keyed to, in the working folder.
+constexpr const char *MusicFile = "music.mp3";
 
 // Set when the last run ended on a failure the viewer was told of.
 bool LastRunFailed = false;
@@ -32,35 +32,23 @@ void ShowSoundError(const std::string &Text, const char *Caption) {
   Platform().MessageBox(Text.c_str(), Caption, TMessageIcon::Error, TMessageButtons::Ok);
 }
 
-// Sound start-up: the version check and the initialisation of the sound
-// library. False after the viewer has been told why.
-bool StartSound(const TSoundCalls &Sound) {
-  const Single Version = Sound.FSOUND_GetVersion();
-  // Written so that a NaN version also counts as too old.
-  if (!(Version >= RequiredSoundVersion)) {
-    ShowSoundError("FMOD error: wrong dll version", "Quillmoor");
-    return false;
-  }
-  if (!Sound.FSOUND_Init(44100, 32, 0)) {
-    const int Code = Sound.FSOUND_GetError();
-    ShowSoundError(std::string("Error initializing FMOD: ") + FmodErrorText(Code), "Quillmoor");
-    Sound.FSOUND_Close();
-    return false;
-  }
-  return true;
+// Sound start-up: the output device. False after the viewer has been told
+// why (a failed open leaves nothing to close).
+bool StartSound(TMusic &Music) {
+  const TSoundError Error = Music.OpenDevice();
+  if (Error == TSoundError::None) return true;
+  ShowSoundError(std::string("Error initializing FMOD: ") + SoundErrorText(Error), "Quillmoor");
+  return false;
 }
 
-// Music: the music stream and the FFT unit the level meter reads.
-bool OpenMusic(const TSoundCalls &Sound) {
-  MusicStream = Sound.FSOUND_Stream_Open("music.mp3", 304, 0, 0);
-  if (MusicStream == 0) {
-    const int Code = Sound.FSOUND_GetError();
-    ShowSoundError(FmodErrorText(Code), "Load error");
-    Sound.FSOUND_Close();
-    return false;
-  }
-  Sound.FSOUND_DSP_SetActive(Sound.FSOUND_DSP_GetFFTUnit(), true);
-  return true;
+// Music: the stream of the music file, decoding ahead. False after the viewer
+// has been told why.
+bool OpenMusic(TMusic &Music) {
+  const TSoundError Error = Music.OpenStream(MusicFile);
+  if (Error == TSoundError::None) return true;
+  ShowSoundError(SoundErrorText(Error), "Load error");
+  Music.Close();
+  return false;
 }
 
 // Before a frame: the film draws into the window, or into its own
@@ -141,11 +129,11 @@ int64_t MillisecondsSinceStart(int64_t Frequency) {
 
 // One film frame at the clock's time with the music's output levels of the
 // moment; a failed level query leaves the previous levels (0 at the start).
-bool DrawFilmFrame(const TRunnerCalls &Calls, TFilm &Record, TFrameInputs &Frame,
+bool DrawFilmFrame(const TRunnerCalls &Calls, TFilm &Record, TMusic &Music, TFrameInputs &Frame,
                    TFramePresenter &Presenter) {
   BeginFrame(Presenter);
   Frame.Time = DemoTime;
-  Calls.Sound.FSOUND_GetCurrentLevels(0, &Frame.LeftLevel, &Frame.RightLevel);
+  Music.CurrentLevels(Frame.LeftLevel, Frame.RightLevel);
   return Calls.Film.DrawScene(Record, Frame);
 }
 
@@ -154,17 +142,16 @@ bool DrawFilmFrame(const TRunnerCalls &Calls, TFilm &Record, TFrameInputs &Frame
 // Each pass tells the music the film's time, so that after a stall of the
 // process (or a device that drifts) what is heard catches up with what is
 // shown.
-void RunMainLoop(const TRunnerCalls &Calls, TFilm &Record, int64_t Frequency,
+void RunMainLoop(const TRunnerCalls &Calls, TFilm &Record, TMusic &Music, int64_t Frequency,
                  TFramePresenter &Presenter) {
-  const TSoundCalls &Sound = Calls.Sound;
   TFrameInputs Frame;
   while (!RunState().Done) {
     DemoTime = MillisecondsSinceStart(Frequency);
-    Sound.FSOUND_Stream_Follow(MusicStream, DemoTime);
+    Music.FollowFilmClock(DemoTime);
     TWindowEvent Event;
     if (Platform().PollEvent(Event))
       HandleWindowEvent(Event);
-    else if ((RunState().Active && !DrawFilmFrame(Calls, Record, Frame, Presenter)) ||
+    else if ((RunState().Active && !DrawFilmFrame(Calls, Record, Music, Frame, Presenter)) ||
              EscapeRequested())
       RunState().Done = true;
     else
@@ -177,12 +164,12 @@ void RunMainLoop(const TRunnerCalls &Calls, TFilm &Record, int64_t Frequency,
 
 int32_t RunDemo(const TRunnerCalls &Calls) {
   TPlatform &P = Platform();
-  const TSoundCalls &Sound = Calls.Sound;
+  const std::unique_ptr<TMusic> Music = Calls.MakeMusic();
   const TFilmCalls &Film = Calls.Film;
 
   // Start-up.
   LastRunFailed = false;
-  if (!StartSound(Sound)) return Failure();
+  if (!StartSound(*Music)) return Failure();
   RunState().Done = false;
   RunState().EscapePressed = false;
   SetFilmView();
@@ -199,14 +186,14 @@ int32_t RunDemo(const TRunnerCalls &Calls) {
   // already been reported.
   TFilm Record;
   if (!Film.Precompute(Record)) {
-    Sound.FSOUND_Close();
+    Music->Close();
     Presenter.End();
     DestroyRenderWindow();
     return Failure();
   }
 
   // Music. The window stays up behind the message, then goes with the run.
-  if (!OpenMusic(Sound)) {
+  if (!OpenMusic(*Music)) {
     Presenter.End();
     DestroyRenderWindow();
     return Failure();
@@ -221,15 +208,12 @@ int32_t RunDemo(const TRunnerCalls &Calls) {
   int64_t Frequency = 0;
   P.QueryPerformanceFrequency(Frequency);
   P.QueryPerformanceCounter(RunState().StartCounter);
-  if (MusicStream != 0) Sound.FSOUND_Stream_Play(-1, MusicStream);
-  Sound.FSOUND_SetVolume(-3, 255);
+  Music->Play();
 
-  RunMainLoop(Calls, Record, Frequency, Presenter);
+  RunMainLoop(Calls, Record, *Music, Frequency, Presenter);
 
   // Shutdown.
-  Sound.FSOUND_Stream_Stop(MusicStream);
-  Sound.FSOUND_Stream_Close(MusicStream);
-  Sound.FSOUND_Close();
+  Music->Close();
   Presenter.End();
   DestroyRenderWindow();
   return 0;

@@ -4,6 +4,7 @@
 #include "platform/FrameHeap.h"
 #include "platform/Platform.h"
 #include "scenes/Film.h"
+#include "sound/Music.h"
 
 namespace {
 // The set-up's own allocations done, the heap is readied for the frames, so
@@ -18,21 +19,7 @@ bool PrecomputeAndPrepareHeap(TFilm &Film) {
 
 const TRunnerCalls &RealRunnerCalls() {
   static constexpr TRunnerCalls Real = {
-      {
-          &::FSOUND_GetVersion,
-          &::FSOUND_Init,
-          &::FSOUND_GetError,
-          &::FSOUND_Close,
-          &::FSOUND_Stream_Open,
-          &::FSOUND_DSP_GetFFTUnit,
-          &::FSOUND_DSP_SetActive,
-          &::FSOUND_Stream_Play,
-          &::FSOUND_SetVolume,
-          &::FSOUND_Stream_Stop,
-          &::FSOUND_Stream_Close,
-          &::FSOUND_Stream_Follow,
-          &::FSOUND_GetCurrentLevels,
-      },
+      &MakeMusicPlayer,
       {&PrecomputeAndPrepareHeap, &::DrawLeader, &::DrawFilm},
   };
   return Real;

@@ -14,7 +14,11 @@
 
 namespace {
 
-std::atomic<bool> Abandoned{false};
+// Waits given up on, SDL's audio is left alone while there are any: a close
+// counts until it ends after all (a stopped server that goes on lets it
+// end); an open counts for good, as the device it may still make is
+// nobody's.
+std::atomic<int> GivenUpWaits{0};
 bool (*WaitInterrupted)() = nullptr;
 // How often a wait looks whether it is interrupted.
 constexpr int InterruptCheckMs = 50;
@@ -25,7 +29,11 @@ struct THelperState {
   std::mutex Lock;
   std::condition_variable Finished;
   bool Done = false;
+  bool GivenUp = false;  // counted in GivenUpWaits until it is done
 };
+
+// What a helper that overruns leaves behind.
+enum class TOverrun { ForGood, UntilItEnds };
 
 bool Interrupted() { return WaitInterrupted != nullptr && WaitInterrupted(); }
 
@@ -41,10 +49,12 @@ void BlockStopSignals() {
 }
 
 // Runs Work on a detached thread and waits up to DeadlineMs for it (less
-// when Interruptible and the wait is interrupted). False when it did not end in time (or no
-// thread could be started): the device is then abandoned and Work may still
-// be running.
-bool FinishesWithin(int DeadlineMs, bool Interruptible, std::function<void()> Work) {
+// when Interruptible and the wait is interrupted). False when it did not end
+// in time (or no thread could be started): the device is then abandoned,
+// for good or until Work ends, as Overrun says, and Work may still be
+// running.
+bool FinishesWithin(int DeadlineMs, bool Interruptible, TOverrun Overrun,
+                    std::function<void()> Work) {
   auto State = std::make_shared<THelperState>();
   try {
     std::thread([State, Work] {
@@ -55,6 +65,7 @@ bool FinishesWithin(int DeadlineMs, bool Interruptible, std::function<void()> Wo
       SDL_TLSCleanup();
       const std::lock_guard<std::mutex> Guard(State->Lock);
       State->Done = true;
+      if (State->GivenUp) --GivenUpWaits;
       State->Finished.notify_all();
     }).detach();
   } catch (const std::system_error &) {
@@ -69,7 +80,10 @@ bool FinishesWithin(int DeadlineMs, bool Interruptible, std::function<void()> Wo
         Deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(InterruptCheckMs));
     InTime = State->Finished.wait_until(Guard, Slice, [&State] { return State->Done; });
   }
-  if (!InTime) Abandoned = true;
+  if (!InTime) {
+    State->GivenUp = Overrun == TOverrun::UntilItEnds;
+    ++GivenUpWaits;
+  }
   return InTime;
 }
 
@@ -97,7 +111,7 @@ std::string NoOutput() {
 }  // namespace
 
 TDeviceOpening OpenAudioDeviceWithin(const SDL_AudioSpec &Wanted, int DeadlineMs) {
-  if (Abandoned) return {0, {}, "an earlier sound device never answered"};
+  if (SoundDeviceAbandoned()) return {0, {}, "an earlier sound device never answered"};
   // The helper's results, kept alive by the helper if it overruns.
   struct TResult {
     TDeviceOpening Opening;
@@ -105,7 +119,7 @@ TDeviceOpening OpenAudioDeviceWithin(const SDL_AudioSpec &Wanted, int DeadlineMs
   };
   auto Result = std::make_shared<TResult>();
   // The open is the wait a stop signal may cut short: the run ends anyway.
-  const bool InTime = FinishesWithin(DeadlineMs, true, [Result, Wanted] {
+  const bool InTime = FinishesWithin(DeadlineMs, true, TOverrun::ForGood, [Result, Wanted] {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       Result->Opening.Failure = SdlFailure("SDL_InitSubSystem(SDL_INIT_AUDIO)");
       return;
@@ -128,8 +142,9 @@ TDeviceOpening OpenAudioDeviceWithin(const SDL_AudioSpec &Wanted, int DeadlineMs
 }
 
 bool CloseAudioDeviceWithin(SDL_AudioDeviceID Device, int DeadlineMs, bool ReleaseAudio) {
-  if (Abandoned) return false;
-  if (Device != 0 && !FinishesWithin(DeadlineMs, false, [Device] { SDL_CloseAudioDevice(Device); }))
+  if (SoundDeviceAbandoned()) return false;
+  if (Device != 0 && !FinishesWithin(DeadlineMs, false, TOverrun::UntilItEnds,
+                                     [Device] { SDL_CloseAudioDevice(Device); }))
     return false;
   if (ReleaseAudio) ReleaseSdlAudio(true);
   return true;
@@ -142,7 +157,7 @@ struct TBackgroundOpen::TState {
 };
 
 void TBackgroundOpen::Start(const SDL_AudioSpec &Wanted) {
-  if (Under || Abandoned) return;
+  if (Under || SoundDeviceAbandoned()) return;
   auto State = std::make_shared<TState>();
   try {
     std::thread([State, Wanted] {
@@ -176,7 +191,7 @@ bool TBackgroundOpen::Ended(TDeviceOpening &Result) {
 void TBackgroundOpen::GiveUp() {
   if (!Under) return;
   TDeviceOpening Late;
-  if (!Ended(Late)) Abandoned = true;
+  if (!Ended(Late)) ++GivenUpWaits;  // for good
   // An open that ended with a device nobody will use: closed at once.
   else if (Late.Device != 0)
     CloseAudioDeviceWithin(Late.Device, CloseDeadlineMs, false);
@@ -185,11 +200,11 @@ void TBackgroundOpen::GiveUp() {
 
 void SetSoundWaitInterrupt(bool (*Asked)()) { WaitInterrupted = Asked; }
 
-bool SoundDeviceAbandoned() { return Abandoned; }
+bool SoundDeviceAbandoned() { return GivenUpWaits > 0; }
 
 void QuitSdlWithoutWaitingForSound() {
   if (SDL_WasInit(0) == 0) return;
-  if (Abandoned)
+  if (SoundDeviceAbandoned())
     SDL_QuitSubSystem(SDL_INIT_EVERYTHING & ~static_cast<Uint32>(SDL_INIT_AUDIO));
   else
     SDL_Quit();

@@ -3,9 +3,12 @@
 // PipeWire with no sink to link to) leaves SDL's calls waiting for ever, so
 // each runs on a helper thread and the caller waits for it only so long.
 // A helper that overruns is left behind, detached (joining it could hang
-// too); from then on the device counts as abandoned: the process makes no
-// further audio calls into SDL, and at its end quits SDL without its audio,
-// whose shutdown would wait on the same stuck thread.
+// too), and the device counts as abandoned: the process makes no further
+// audio calls into SDL, and at its end quits SDL without its audio, whose
+// shutdown would wait on the same stuck thread. An abandoned close lasts
+// until the close ends after all (a stopped server that goes on), so the
+// device can be opened again then; an abandoned open lasts for good, since
+// the device it may still make belongs to nobody.
 #pragma once
 
 #include <SDL.h>
@@ -30,7 +33,8 @@ TDeviceOpening OpenAudioDeviceWithin(const SDL_AudioSpec &Wanted, int DeadlineMs
 
 // Closes the device (none: 0) and, with ReleaseAudio, gives back SDL's
 // audio subsystem (all of SDL when audio was its only user). False when the
-// close did not end within DeadlineMs: the device is then abandoned.
+// close did not end within DeadlineMs: the device is then abandoned until
+// the close ends. False at once while a device is abandoned.
 bool CloseAudioDeviceWithin(SDL_AudioDeviceID Device, int DeadlineMs, bool ReleaseAudio = true);
 
 // An open of the default output device, with SDL's audio subsystem already
@@ -46,7 +50,7 @@ public:
   // (the device opened paused, or 0 and the cause).
   bool Ended(TDeviceOpening &Result);
   // Leaves an open still under way to itself: the device counts as
-  // abandoned.
+  // abandoned for good.
   void GiveUp();
 
 private:
@@ -59,9 +63,10 @@ private:
 // deadline.
 void SetSoundWaitInterrupt(bool (*Interrupted)());
 
-// True once a wait on the device was given up.
+// True once an open was given up, and while a close that was given up has
+// not ended.
 bool SoundDeviceAbandoned();
 
-// Quits SDL as a program's end does, leaving out its audio when the device
-// was abandoned.
+// Quits SDL as a program's end does, leaving out its audio while the device
+// is abandoned.
 void QuitSdlWithoutWaitingForSound();

@@ -119,12 +119,9 @@ void TStreamPlayer::Render(float *Out, size_t Frames) {
   if (Missing > 0 && !Ended && !SkippedInBlock)
     UnderrunCount.fetch_add(1, std::memory_order_relaxed);
 
-  const float Gain = Volume.load(std::memory_order_relaxed);
   const uint64_t Start = Played.load(std::memory_order_relaxed);
-  for (size_t i = 0; i < Frames * 2; ++i) {
-    Out[i] *= Gain;
+  for (size_t i = 0; i < Frames * 2; ++i)
     History[((Start + i / 2) & (HistoryFrames - 1)) * 2 + (i & 1)] = Out[i];
-  }
   // Held silence keeps the track where it is, and so does an underrun; the
   // silence after the end of the file counts as more of the track.
   for (size_t i = 0; i < Frames; ++i) {

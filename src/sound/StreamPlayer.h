@@ -42,7 +42,6 @@ public:
   void Play() { IsPlaying.store(true, std::memory_order_release); }
   void Stop() { IsPlaying.store(false, std::memory_order_release); }
   bool Playing() const { return IsPlaying.load(std::memory_order_acquire); }
-  void SetVolume(float Gain) { Volume.store(Gain, std::memory_order_relaxed); }
   // The film's clock reads FilmMs now (0 is the instant of Play). From then
   // on the callback keeps what it hands to the device at the film's
   // position; the clock runs on by itself between calls, stalls included.
@@ -107,7 +106,6 @@ private:
   std::atomic<bool> StopDecoding{false};
   std::atomic<bool> Finished{false};
   std::atomic<bool> IsPlaying{false};
-  std::atomic<float> Volume{1.0f};
   std::atomic<uint64_t> Played{0};
   std::atomic<int64_t> LastRenderNanos{0};
   std::atomic<uint64_t> UnderrunCount{0};

@@ -19,7 +19,6 @@
 #include "platform/SdlPlatform.h"
 #include "runner/RunDemo.h"
 #include "runner/RunnerCalls.h"
-#include "sound/Fmod.h"
 
 // After gtest: Xlib's macros (None, Bool) would clash with its names.
 #include <X11/Xlib.h>
@@ -104,7 +103,6 @@ std::vector<uint8_t> DemoFrame(int64_t Instant, int FrameWidth = Width, int Fram
   ResetDemoState();
   RunState().Fullscreen = Fullscreen;
   RunDemo(RealRunnerCalls());
-  ResetSoundSystem();
   Ogl = nullptr;
   SetPlatform(nullptr);
   ResetDemoState();

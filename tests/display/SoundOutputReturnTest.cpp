@@ -1,4 +1,5 @@
-// The sound server goes away in the middle of the film and comes back: the
+// The sound server goes away in the middle of the film and comes back (or
+// is stopped long enough for the demo to give up on it, then goes on): the
 // demo says once that the output was lost, the film goes on, and a few
 // seconds after the server is back the music plays there again at the
 // film's time (the seconds without sound skipped), until Escape ends the
@@ -32,6 +33,9 @@ struct TReturnCase {
   const char *Name;
   TSoundServerKind Kind;
   const char *SdlDriver;
+  // Stopped (SIGSTOP) and continued, rather than ended and started again:
+  // the lost device's close is stuck until the server goes on.
+  bool Stopped = false;
 };
 
 // How often Text occurs in the file at Path.
@@ -155,11 +159,18 @@ TEST_P(SoundOutputReturn, TheLossIsSaidOnceAndTheMusicComesBackWithTheServer) {
     return (BeforeFrame = TrackFrameAtEnd(Before, Track.Frames())) >= 0;
   })) << "no music on the server";
 
-  Server.reset();  // the server ends
-  ASSERT_TRUE(WaitFor(10, [&] { return Occurrences(Errors, "sound output was lost") > 0; }))
-      << Output("cat " + Errors);
-  Server = std::make_unique<TPrivateSoundServer>(Case.Kind, Scratch.Path(""));
-  ASSERT_TRUE(Server->WaitUntilUp(20, Why)) << Why;
+  if (Case.Stopped) {
+    Server->Freeze();
+    ASSERT_TRUE(WaitFor(10, [&] { return Occurrences(Errors, "did not close within") > 0; }))
+        << Output("cat " + Errors);
+    Server->Thaw();
+  } else {
+    Server.reset();  // the server ends
+    ASSERT_TRUE(WaitFor(10, [&] { return Occurrences(Errors, "sound output was lost") > 0; }))
+        << Output("cat " + Errors);
+    Server = std::make_unique<TPrivateSoundServer>(Case.Kind, Scratch.Path(""));
+    ASSERT_TRUE(Server->WaitUntilUp(20, Why)) << Why;
+  }
   const Clock::time_point Up = Clock::now();
   ASSERT_TRUE(WaitFor(15, [&] { return Occurrences(Errors, "sound output is back") > 0; }))
       << Output("cat " + Errors);
@@ -183,7 +194,9 @@ TEST_P(SoundOutputReturn, TheLossIsSaidOnceAndTheMusicComesBackWithTheServer) {
 INSTANTIATE_TEST_SUITE_P(
     Servers, SoundOutputReturn,
     ::testing::Values(TReturnCase{"PulseAudio", TSoundServerKind::PulseAudio, "pulseaudio"},
-                      TReturnCase{"PipeWire", TSoundServerKind::PipeWire, "pipewire"}),
+                      TReturnCase{"PipeWire", TSoundServerKind::PipeWire, "pipewire"},
+                      TReturnCase{"PulseAudioStopped", TSoundServerKind::PulseAudio, "pulseaudio",
+                                  true}),
     [](const ::testing::TestParamInfo<TReturnCase> &Info) { return Info.param.Name; });
 
 }  // namespace

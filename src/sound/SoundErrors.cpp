@@ -1,5 +1,5 @@
 // The texts the viewer sees for the sound layer's error codes.
-#include "sound/Fmod.h"
+#include "sound/SoundErrors.h"
 
 namespace {
 
@@ -29,7 +29,8 @@ constexpr int ErrorTextCount = sizeof(ErrorTexts) / sizeof(ErrorTexts[0]);
 
 }  // namespace
 
-const char *FmodErrorText(int Code) {
-  if (Code < 0 || Code >= ErrorTextCount) return "Unknown error";
-  return ErrorTexts[Code];
+const char *SoundErrorText(TSoundError Code) {
+  const int Index = static_cast<int>(Code);
+  if (Index < 0 || Index >= ErrorTextCount) return "Unknown error";
+  return ErrorTexts[Index];
 }
