@@ -1,12 +1,14 @@
 // RunDemo over the scripted platform with a recording sound layer and film:
 // the order of a whole run, the countdown on the wrapping tick clock, one
-// window event or one frame per pass, the ways a run ends, and the sound failures.
+// window event or one frame per pass, the ways a run ends and their outcomes,
+// the sound failures, and the exit status each outcome gives the program.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,11 +21,12 @@
 #include "film/Precompute.h"
 #include "runner/RunDemo.h"
 #include "runner/RunnerCalls.h"
-#include "window/RenderWindow.h"
+#include "window/FullscreenWay.h"
 
 namespace {
 
 using Steps = std::vector<std::string>;
+using TOutcome = TRunOutcome;
 
 // What the fakes answer, and where they write what they were asked.
 struct TFakeScript {
@@ -140,12 +143,10 @@ protected:
     Fake = TFakeScript();
     Fake.Machine = &P;
     SetPlatform(&P, &P);
-    View.ModeWidth = 800;
-    View.ModeHeight = 600;
-    View.ModeBits = 32;
+    Options.Mode = TFilmMode{800, 600, 32};
+    Options.Fullscreen = false;
     Ogl = &View;
     ResetDemoState();
-    RunState().Fullscreen = false;
     MusicStream = 0;
     RecordedGL().Reset();
     RecordedGL().Recording = false;  // only the tracked state is needed
@@ -193,7 +194,10 @@ protected:
     return Result;
   }
 
+  TOutcome Run() { return RunDemo(Options, Fakes); }
+
   TScriptedPlatform P;
+  TRunOptions Options;
   TOgl View;
   int64_t CounterPerPass = 100;
   std::vector<std::pair<int64_t, TWindowEvent>> Timed;
@@ -201,28 +205,14 @@ protected:
 };
 
 TEST_F(RunnerTest, ACompleteRunTakesEveryStepInOrder) {
-  EXPECT_EQ(RunDemo(Fakes), 0);
-  EXPECT_FALSE(RunDemoFailed());
-  EXPECT_EQ(Outline(), (Steps{"FSOUND_GetVersion",
-                              "FSOUND_Init 44100 32 0",
-                              "SetCursorPos 0,0",
-                              "RegisterWindowClass",
-                              "CreateWindow Quillmoor 800x600x32 windowed",
-                              "ShowWindow",
-                              "ShowCursor false",
-                              "Precompute",
-                              "FSOUND_Stream_Open music.mp3 304 0 0",
-                              "FSOUND_DSP_GetFFTUnit",
-                              "FSOUND_DSP_SetActive 9 true",
-                              "FSOUND_Stream_Play -1 7",
-                              "FSOUND_SetVolume -3 255",
-                              "FSOUND_Stream_Stop 7",
-                              "FSOUND_Stream_Close 7",
-                              "FSOUND_Close",
-                              "ReleaseCurrent",
-                              "DeleteContext",
-                              "DestroyWindow",
-                              "UnregisterWindowClass"}));
+  EXPECT_EQ(Run(), TOutcome::Finished);
+  EXPECT_EQ(
+      Outline(),
+      (Steps{"FSOUND_GetVersion", "FSOUND_Init 44100 32 0", "SetCursorPos 0,0",
+             "OpenWindow Quillmoor 800x600x32 windowed", "ShowCursor false", "Precompute",
+             "FSOUND_Stream_Open music.mp3 304 0 0", "FSOUND_DSP_GetFFTUnit",
+             "FSOUND_DSP_SetActive 9 true", "FSOUND_Stream_Play -1 7", "FSOUND_SetVolume -3 255",
+             "FSOUND_Stream_Stop 7", "FSOUND_Stream_Close 7", "FSOUND_Close", "CloseWindow"}));
   EXPECT_EQ(View.ViewWidth, 800u);
   EXPECT_EQ(View.ViewHeight, 600u);
   EXPECT_TRUE(P.MessageBoxes.empty());
@@ -232,15 +222,35 @@ TEST_F(RunnerTest, ACompleteRunTakesEveryStepInOrder) {
   for (float Width : Fake.FrameLineWidths) ASSERT_EQ(Width, 2.1f);
 }
 
+// The runner, not the window, sets the film up in the new context: its
+// viewport and perspective at the chosen mode's size come first, before any
+// other GL call of the run.
+TEST_F(RunnerTest, TheFilmsViewAndGlStateAreSetUpInTheOpenedWindow) {
+  Options.Mode = TFilmMode{640, 480, 16};
+  RecordedGL().Recording = true;
+  EachPass = [this]() {
+    if (Fake.Frames.size() == 1) P.Post(QuitEvent());
+  };
+  Run();
+  EXPECT_EQ(P.LogStartingWith("OpenWindow"), Steps{"OpenWindow Quillmoor 640x480x16 windowed"});
+  const auto &Calls = RecordedGL().Calls;
+  ASSERT_FALSE(Calls.empty());
+  EXPECT_STREQ(Calls.front().Name, "glViewport");
+  EXPECT_EQ(Calls.front().Arg(2), 640);
+  EXPECT_EQ(Calls.front().Arg(3), 480);
+  EXPECT_EQ(View.ViewWidth, 640u);
+  EXPECT_EQ(View.ViewHeight, 480u);
+}
+
 TEST_F(RunnerTest, TheFilmRunsFromZeroUntilThePassPastItsLength) {
   CounterPerPass = 1000;  // DemoTime steps 0, 1000, ... and hits 110000 exactly
-  RunDemo(Fakes);
+  Run();
   ASSERT_GE(Fake.Frames.size(), 2u);
   EXPECT_EQ(Fake.Frames.front(), 0);
   // 110000 does not end the run; the first pass past it still shows its frame.
   EXPECT_EQ(Fake.Frames[Fake.Frames.size() - 2], 110000);
   EXPECT_EQ(Fake.Frames.back(), 111000);
-  EXPECT_EQ(P.Log.back(), "UnregisterWindowClass");
+  EXPECT_EQ(P.Log.back(), "CloseWindow");
 }
 
 // The runner asks the music for its levels once per film frame and hands them
@@ -248,7 +258,7 @@ TEST_F(RunnerTest, TheFilmRunsFromZeroUntilThePassPastItsLength) {
 TEST_F(RunnerTest, EachFilmFrameGetsTheMusicLevelsOfItsPass) {
   CounterPerPass = 1000;
   EachPass = [this]() { Fake.LevelsFail = DemoTime >= 50000 && DemoTime < 60000; };
-  RunDemo(Fakes);
+  Run();
   ASSERT_EQ(Fake.Frames.size(), Fake.FrameLevels.size());
   ASSERT_EQ(static_cast<size_t>(Fake.LevelQueries), Fake.Frames.size());
   for (size_t i = 0; i < Fake.Frames.size(); ++i) {
@@ -279,7 +289,7 @@ TEST_F(RunnerTest, DemoTimeTruncatesTheCounterInWholeMilliseconds) {
     EachPass = [this]() {
       if (Fake.Frames.size() == 5) P.Post(QuitEvent());
     };
-    RunDemo(Fakes);
+    Run();
     ASSERT_GE(Fake.Frames.size(), 5u);
     EXPECT_EQ(std::vector<int64_t>(Fake.Frames.begin(), Fake.Frames.begin() + 5), Case.Expected);
   }
@@ -293,7 +303,7 @@ TEST_F(RunnerTest, EveryPassTellsTheMusicTheFilmTimeAStallIncluded) {
     if (DemoTime == 20000) P.Counter += 3000;                   // stopped for 3 s
     if (DemoTime == 30100) P.Post(KeyDownEvent(VK_F10, true));  // a pass without a frame
   };
-  RunDemo(Fakes);
+  Run();
   // Every pass, the one that took the event too; every frame's time first.
   ASSERT_EQ(Fake.Followed.size(), Fake.Frames.size() + 1);
   EXPECT_TRUE(std::includes(Fake.Followed.begin(), Fake.Followed.end(), Fake.Frames.begin(),
@@ -314,7 +324,7 @@ TEST_F(RunnerTest, TheCountdownRunsFrom700PastThe4000MarkAcrossTheTickWrap) {
     SCOPED_TRACE(Start);
     StartOver();
     P.TickCount = Start;
-    RunDemo(Fakes);
+    Run();
     ASSERT_FALSE(Fake.LeaderFrames.empty());
     EXPECT_EQ(Fake.LeaderFrames.front(), 700u);
     EXPECT_EQ(Fake.LeaderFrames.back(), 4000u);
@@ -329,41 +339,40 @@ TEST_F(RunnerTest, EscapeDuringTheCountdownStartsAndStopsTheMusicWithoutAFrame) 
     if (Fake.LeaderFrames.size() == 10 && !RunState().Keys[VK_ESCAPE])
       P.Post(KeyDownEvent(VK_ESCAPE));
   };
-  EXPECT_EQ(RunDemo(Fakes), 0);
+  EXPECT_EQ(Run(), TOutcome::StoppedByViewer);
   EXPECT_EQ(Fake.LeaderFrames.size(), 10u);
   EXPECT_TRUE(Fake.Frames.empty());
   EXPECT_EQ(P.SwapCount, 10);  // the leader's frames only
-  const Steps Tail(P.Log.end() - 9, P.Log.end());
+  const Steps Tail(P.Log.end() - 6, P.Log.end());
   EXPECT_EQ(Tail,
             (Steps{"FSOUND_Stream_Play -1 7", "FSOUND_SetVolume -3 255", "FSOUND_Stream_Stop 7",
-                   "FSOUND_Stream_Close 7", "FSOUND_Close", "ReleaseCurrent", "DeleteContext",
-                   "DestroyWindow", "UnregisterWindowClass"}));
+                   "FSOUND_Stream_Close 7", "FSOUND_Close", "CloseWindow"}));
 }
 
-TEST_F(RunnerTest, ClosingTheWindowEndsTheRunWithResultZero) {
+TEST_F(RunnerTest, ClosingTheWindowStopsTheRun) {
   // During the countdown.
   EachPass = [this]() {
     if (Fake.LeaderFrames.size() == 5 && !RunState().Done) P.Post(CloseEvent());
   };
-  EXPECT_EQ(RunDemo(Fakes), 0);
+  EXPECT_EQ(Run(), TOutcome::StoppedByViewer);
   EXPECT_EQ(Fake.LeaderFrames.size(), 5u);
   EXPECT_TRUE(Fake.Frames.empty());
-  EXPECT_EQ(P.Log.back(), "UnregisterWindowClass");
+  EXPECT_EQ(P.Log.back(), "CloseWindow");
 
   // During the film: the pass that takes the close draws nothing and is the
   // last.
   StartOver();
   PostAtFilmTime(50000, CloseEvent());
-  EXPECT_EQ(RunDemo(Fakes), 0);
+  EXPECT_EQ(Run(), TOutcome::StoppedByViewer);
   ASSERT_FALSE(Fake.Frames.empty());
   EXPECT_EQ(Fake.Frames.back(), 49900);
-  EXPECT_EQ(Outline().back(), "UnregisterWindowClass");
+  EXPECT_EQ(Outline().back(), "CloseWindow");
   EXPECT_EQ(P.LogStartingWith("FSOUND_Stream_Stop").size(), 1u);
 }
 
 TEST_F(RunnerTest, EscapeDuringTheFilmEndsWithoutShowingThatFrame) {
   PostAtFilmTime(30000, KeyDownEvent(VK_ESCAPE));
-  EXPECT_EQ(RunDemo(Fakes), 0);
+  EXPECT_EQ(Run(), TOutcome::StoppedByViewer);
   // The key-down pass draws nothing; the next pass draws, sees Escape and
   // ends without a swap.
   EXPECT_EQ(Fake.Frames.back(), 30100);
@@ -375,7 +384,7 @@ TEST_F(RunnerTest, AnEscapeTapBetweenTwoFramesStillEndsTheRun) {
   // already up when a pass finds no event.
   PostAtFilmTime(30000, KeyDownEvent(VK_ESCAPE));
   PostAtFilmTime(30000, KeyUpEvent(VK_ESCAPE));
-  EXPECT_EQ(RunDemo(Fakes), 0);
+  EXPECT_EQ(Run(), TOutcome::StoppedByViewer);
   EXPECT_FALSE(RunState().Keys[VK_ESCAPE]);
   EXPECT_LT(Fake.Frames.back(), 30500);
 }
@@ -387,7 +396,8 @@ TEST_F(RunnerTest, AMessageStormSkipsFramesButTheRunStillEndsOnTime) {
     if (DemoTime >= 20000) P.Post(PointerEvent());
     if (DemoTime == 30000) P.Post(KeyDownEvent(VK_ESCAPE));
   };
-  EXPECT_EQ(RunDemo(Fakes), 0);
+  // The film ran its length: the run counts as finished.
+  EXPECT_EQ(Run(), TOutcome::Finished);
   EXPECT_TRUE(RunState().Keys[VK_ESCAPE]);  // dispatched, but never acted on
   EXPECT_EQ(Fake.Frames.back(), 19900);
   // The clock went on through the storm and the run ended past its length.
@@ -402,13 +412,13 @@ TEST_F(RunnerTest, AMinimisedWindowDrawsNothingButKeepsSwappingAndTheClockRuns) 
   P.OnSwap = [&]() {
     if (!RunState().Active) ++SwapsWhileMinimised;
   };
-  RunDemo(Fakes);
+  Run();
   for (int64_t Time : Fake.Frames) ASSERT_TRUE(Time < 30000 || Time > 60000) << Time;
   EXPECT_GT(SwapsWhileMinimised, 250);
   EXPECT_GT(Fake.Frames.back(), 110000);
 }
 
-TEST_F(RunnerTest, SoundStartFailuresAreReportedAndEndTheRunWithResultOne) {
+TEST_F(RunnerTest, SoundStartFailuresAreReportedAndFailTheRun) {
   const struct {
     const char *Name;
     float Version;
@@ -443,8 +453,7 @@ TEST_F(RunnerTest, SoundStartFailuresAreReportedAndEndTheRunWithResultOne) {
     Fake.Version = Case.Version;
     Fake.InitSucceeds = Case.InitSucceeds;
     Fake.ErrorCode = Case.ErrorCode;
-    EXPECT_EQ(RunDemo(Fakes), 1);
-    EXPECT_TRUE(RunDemoFailed());
+    EXPECT_EQ(Run(), TOutcome::Failed);
     ASSERT_EQ(P.MessageBoxes.size(), 1u);
     EXPECT_EQ(P.MessageBoxes[0].Text, Case.Message);
     EXPECT_EQ(P.MessageBoxes[0].Caption, "Quillmoor");
@@ -459,89 +468,63 @@ TEST_F(RunnerTest, SoundStartFailuresAreReportedAndEndTheRunWithResultOne) {
 TEST_F(RunnerTest, AMissingMusicFileIsALoadErrorAfterTheWindowOpened) {
   Fake.OpenSucceeds = false;
   Fake.ErrorCode = 9;
-  EXPECT_EQ(RunDemo(Fakes), 1);
-  EXPECT_TRUE(RunDemoFailed());
+  EXPECT_EQ(Run(), TOutcome::Failed);
   ASSERT_EQ(P.MessageBoxes.size(), 1u);
   EXPECT_EQ(P.MessageBoxes[0].Text, FmodErrorText(9));
   EXPECT_EQ(P.MessageBoxes[0].Caption, "Load error");
   EXPECT_EQ(P.MessageBoxes[0].Icon, TMessageIcon::Error);
   // The window stays up behind the message, then the run leaves nothing.
   const Steps Outlined = Outline();
-  const Steps Tail(Outlined.end() - 8, Outlined.end());
+  const Steps Tail(Outlined.end() - 5, Outlined.end());
   EXPECT_EQ(Tail,
             (Steps{"FSOUND_Stream_Open music.mp3 304 0 0", "FSOUND_GetError",
-                   "MessageBox " + std::string(FmodErrorText(9)), "FSOUND_Close", "ReleaseCurrent",
-                   "DeleteContext", "DestroyWindow", "UnregisterWindowClass"}));
+                   "MessageBox " + std::string(FmodErrorText(9)), "FSOUND_Close", "CloseWindow"}));
   EXPECT_TRUE(Fake.LeaderFrames.empty());
-  EXPECT_FALSE(P.WindowExists);
+  EXPECT_FALSE(P.WindowOpen);
 }
 
-// A window that cannot be made is a failure of the run (result 1, and the
-// program's exit status 1); a viewer who declines a window in place of a
-// refused fullscreen mode ends the run as chosen (result 0, no failure).
-TEST_F(RunnerTest, AWindowFailureFailsTheRunButDecliningTheWindowDoesNot) {
+// A window that cannot be made is a failure of the run (and the program's
+// exit status 1); a viewer who declines a window in place of a refused
+// fullscreen mode ends the run as chosen (no failure).
+TEST_F(RunnerTest, AWindowFailureFailsTheRunButDecliningTheWindowIsNoFailure) {
   const struct {
     const char *Name;
     bool Fullscreen;
-    TWindowFailure Creation;
-    std::set<TWindowStep> Failing;
+    TWindowFailure Opening;
     const char *LastBox;
-    int Result;
-    bool Failed;
+    TOutcome Outcome;
   } Cases[] = {
-      {"no context",
-       false,
-       TWindowFailure::Context,
-       {},
-       "Could not create a GL rendering context.",
-       1,
-       true},
-      {"no window",
-       true,
-       TWindowFailure::WindowCreation,
-       {},
-       "Window could not be created for some reason.",
-       1,
-       true},
-      {"no window system",
-       false,
-       TWindowFailure::NoFailure,
-       {TWindowStep::RegisterWindowClass},
-       "Could not register the window class.",
-       1,
-       true},
-      {"window declined",
-       true,
-       TWindowFailure::NoFailure,
-       {TWindowStep::ChangeDisplayMode},
-       "Good bye.",
-       0,
-       false},
+      {"no context", false, TWindowFailure::Context, "Could not create a GL rendering context.",
+       TOutcome::Failed},
+      {"no window", true, TWindowFailure::WindowCreation,
+       "Window could not be created for some reason.", TOutcome::Failed},
+      {"no window system", false, TWindowFailure::ClassRegistration,
+       "Could not register the window class.", TOutcome::Failed},
+      // The scripted GL cannot scale the film, so fullscreen asks for the
+      // mode switch, which the machine refuses.
+      {"window declined", true, TWindowFailure::NoFailure, "Good bye.", TOutcome::Declined},
   };
   for (const auto &Case : Cases) {
     SCOPED_TRACE(Case.Name);
     StartOver();
-    RunState().Fullscreen = Case.Fullscreen;
-    P.CreationFailure = Case.Creation;
-    P.Failing = Case.Failing;
-    EXPECT_EQ(RunDemo(Fakes), Case.Result);
-    EXPECT_EQ(RunDemoFailed(), Case.Failed);
+    Options.Fullscreen = Case.Fullscreen;
+    P.OpenFailure = Case.Opening;
+    P.RefuseModes = true;
+    EXPECT_EQ(Run(), Case.Outcome);
     ASSERT_FALSE(P.MessageBoxes.empty());
     EXPECT_EQ(P.MessageBoxes.back().Text, Case.LastBox);
     EXPECT_TRUE(P.LogStartingWith("FSOUND_Close").empty());
     EXPECT_TRUE(P.LogStartingWith("Precompute").empty());
-    EXPECT_FALSE(P.WindowExists || P.ClassRegistered || P.DisplayModeChanged);
+    EXPECT_FALSE(P.WindowOpen || P.DisplayModeChanged);
   }
 }
 
 TEST_F(RunnerTest, AFailedPrecomputeClosesTheSoundAndTheWindow) {
   Fake.PrecomputeSucceeds = false;
-  EXPECT_EQ(RunDemo(Fakes), 1);
-  EXPECT_TRUE(RunDemoFailed());
+  EXPECT_EQ(Run(), TOutcome::Failed);
   EXPECT_TRUE(P.LogStartingWith("FSOUND_Stream").empty());
-  const Steps Tail(P.Log.end() - 6, P.Log.end());
-  EXPECT_EQ(Tail, (Steps{"Precompute", "FSOUND_Close", "ReleaseCurrent", "DeleteContext",
-                         "DestroyWindow", "UnregisterWindowClass"}));
+  const Steps Tail(P.Log.end() - 3, P.Log.end());
+  EXPECT_EQ(Tail, (Steps{"Precompute", "FSOUND_Close", "CloseWindow"}));
   EXPECT_TRUE(Fake.LeaderFrames.empty());
 }
 
@@ -566,12 +549,12 @@ TEST_F(RunnerTest, FullscreenRunRestoresTheDesktopAndTheCursorBalances) {
     SCOPED_TRACE(Case.Way);
     StartOver();
     setenv(FullscreenVariable, Case.Way, 1);
-    RunState().Fullscreen = true;
-    RunDemo(Fakes);
+    Options.Fullscreen = true;
+    EXPECT_EQ(Run(), TOutcome::Finished);
     unsetenv(FullscreenVariable);
     EXPECT_FALSE(P.DisplayModeChanged);
-    EXPECT_EQ(P.LogStartingWith("ChangeDisplayMode").size(), 1u);
-    EXPECT_EQ(P.LogStartingWith("DestroyWindow").size(), Case.Windows);
+    EXPECT_EQ(P.LogStartingWith("OpenWindow Quillmoor 800x600x32 switched").size(), 1u);
+    EXPECT_EQ(P.LogStartingWith("CloseWindow").size(), Case.Windows);
     EXPECT_EQ(P.LogStartingWith("ShowCursor"), Case.Cursor);
     // The entry shows the pointer once more after the run.
     EXPECT_EQ(P.CursorCounter, -1);
@@ -606,6 +589,27 @@ TEST(RunnerPrecomputeTest, EndsInThePixelProjectionAndTheRestingState) {
   EXPECT_EQ(RecordedGL().ModelViewDepth, 2);
   ReleaseTextures();
   Ogl = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ExitStatusTest, FollowsTheOutcomeUnlessAStopSignalEndedTheProgram) {
+  const struct {
+    std::optional<TRunOutcome> Outcome;
+    int Signal;
+    int Status;
+  } Cases[] = {
+      {std::nullopt, 0, 0},  // the dialog was closed
+      {TRunOutcome::Finished, 0, 0}, {TRunOutcome::StoppedByViewer, 0, 0},
+      {TRunOutcome::Declined, 0, 0}, {TRunOutcome::Failed, 0, 1},
+      {std::nullopt, 15, 143},       {TRunOutcome::StoppedByViewer, 2, 130},
+      {TRunOutcome::Failed, 1, 129}, {TRunOutcome::Declined, 15, 143},
+  };
+  for (const auto &Case : Cases)
+    EXPECT_EQ(ExitStatus(Case.Outcome, Case.Signal), Case.Status)
+        << (Case.Outcome ? static_cast<int>(*Case.Outcome) : -1) << " signal " << Case.Signal;
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 #include "UMTextures.h"
 #include "film/Precompute.h"
 
-void SetFilmView() {
-  Ogl->ViewWidth = Ogl->ModeWidth;
-  Ogl->ViewHeight = Ogl->ModeHeight;
+void SetFilmView(int32_t Width, int32_t Height) {
+  Ogl->ViewWidth = static_cast<uint32_t>(Width);
+  Ogl->ViewHeight = static_cast<uint32_t>(Height);
 }
 
 bool InitFilmContext(int32_t Width, int32_t Height) {
@@ -20,10 +20,7 @@ void StartFilmPicture() { glLineWidth(2.1f); }
 
 bool SetUpFilm(int32_t Width, int32_t Height, void (*Leader)(void *Context), void *LeaderContext) {
   if (!Ogl) Ogl = new TOgl;
-  Ogl->ModeWidth = static_cast<uint32_t>(Width);
-  Ogl->ModeHeight = static_cast<uint32_t>(Height);
-  Ogl->ModeBits = 32;
-  SetFilmView();
+  SetFilmView(Width, Height);
   if (!InitFilmContext(Width, Height) || !Precompute()) return false;
   if (Leader) Leader(LeaderContext);
   StartFilmPicture();

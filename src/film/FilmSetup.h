@@ -1,17 +1,17 @@
 // The film's set-up: every step between a fresh GL context and the first
 // film frame that decides how the frames look (view size, viewport and
 // perspective, initial GL state, the precomputation, the line width). The
-// demo's runner and render window take these steps one by one around the
-// window, the music and the countdown; an offline run takes them all through
+// demo's runner takes these steps one by one around the window, the music
+// and the countdown; an offline run takes them all through
 // SetUpFilm. Both call the same code, so a frame rendered offline is the
 // demo's frame at that instant.
 #pragma once
 
 #include <cstdint>
 
-// The 2-D drawing space takes the chosen mode's size; it keeps it when the
-// window is later resized.
-void SetFilmView();
+// The 2-D drawing space takes the chosen mode's size, Width x Height; it
+// keeps it when the window is later resized.
+void SetFilmView(int32_t Width, int32_t Height);
 
 // With the context current: viewport and 45-degree perspective for a Width x
 // Height client area, then the initial GL state. False when the initial state
@@ -23,8 +23,8 @@ bool InitFilmContext(int32_t Width, int32_t Height);
 void StartFilmPicture();
 
 // An offline run's whole set-up, in the demo's order, in a current context
-// with a platform backend set: creates Ogl when there is none with a Width x
-// Height x 32 mode, SetFilmView, InitFilmContext, Precompute, then Leader
+// with a platform backend set: creates Ogl when there is none, SetFilmView,
+// InitFilmContext for Width x Height, Precompute, then Leader
 // (when given: the countdown frames, drawn as the demo draws them before the
 // line width changes), then StartFilmPicture. Leaves the pixel projection in
 // force, as between frames. False when the precomputation failed (a texture

@@ -17,9 +17,12 @@ public:
   // Client area 201 x 257 (times Scale), centred on the screen.
   explicit TForm1(int Scale = 1);
 
-  // The close event: the title-bar close button or Alt+F4. The handler may
-  // refuse it; otherwise the window hides.
-  void OnClose(void (*Handler)(Fl_Widget *, TCloseAction &)) { CloseHandler = Handler; }
+  // The close event: the title-bar close button or Alt+F4. The handler,
+  // given Data, may refuse it; otherwise the window hides.
+  void OnClose(void (*Handler)(Fl_Widget *, void *Data, TCloseAction &), void *Data) {
+    CloseHandler = Handler;
+    CloseData = Data;
+  }
   // Asks the window to close, as the window system would.
   void Close();
 
@@ -36,5 +39,6 @@ public:
 private:
   static void CloseRequested(Fl_Widget *Window, void *);
 
-  void (*CloseHandler)(Fl_Widget *, TCloseAction &) = nullptr;
+  void (*CloseHandler)(Fl_Widget *, void *, TCloseAction &) = nullptr;
+  void *CloseData = nullptr;
 };

@@ -19,14 +19,6 @@ namespace {
 // to 3.74.
 constexpr Single RequiredSoundVersion = 3.74f;
 
-// Set when the last run ended on a failure the viewer was told of.
-bool LastRunFailed = false;
-
-int32_t Failure() {
-  LastRunFailed = true;
-  return 1;
-}
-
 void ShowSoundError(const std::string &Text, const char *Caption) {
   Platform().MessageBox(Text.c_str(), Caption, TMessageIcon::Error, TMessageButtons::Ok);
 }
@@ -77,25 +69,42 @@ void ShowFrame(TFramePresenter &Presenter) {
   Platform().SwapBuffers();
 }
 
+// How far the opening of the film's window got.
+enum class TWindowOpening { Open, Declined, Failed };
+
+// The render window for the mode, then the film's viewport, perspective and
+// initial GL state in its context. A failure has been told to the viewer and
+// leaves no window.
+TWindowOpening OpenWindowWithFilmContext(TRenderWindow &Window, const TFilmMode &Mode,
+                                         bool Fullscreen, TFullscreenWay Way) {
+  const TWindowFailure Failure =
+      Window.Open("Quillmoor", Mode.Width, Mode.Height, Mode.Bits, Fullscreen, Way);
+  if (Failure == TWindowFailure::ModeDeclined) return TWindowOpening::Declined;
+  if (Failure != TWindowFailure::NoFailure) return TWindowOpening::Failed;
+  if (InitFilmContext(Mode.Width, Mode.Height)) return TWindowOpening::Open;
+  Window.Close();
+  Platform().MessageBox("Unexpected error.", "Quillmoor", TMessageIcon::Warning,
+                        TMessageButtons::Ok);
+  return TWindowOpening::Failed;
+}
+
 // The render window for the chosen mode, and the film's framebuffer in it.
 // A context that cannot make one draws the film straight into the window,
 // which must then have the mode's size: a fullscreen run switches the
 // display's mode for it.
-TWindowFailure OpenFilmWindow(TFramePresenter &Presenter) {
-  const int32_t Width = static_cast<int32_t>(Ogl->ModeWidth);
-  const int32_t Height = static_cast<int32_t>(Ogl->ModeHeight);
-  const int32_t Bits = static_cast<int32_t>(Ogl->ModeBits);
+TWindowOpening OpenFilmWindow(const TRunOptions &Options, TRenderWindow &Window,
+                              TFramePresenter &Presenter) {
+  const TFilmMode &Mode = Options.Mode;
   const TFullscreenWay Way = FullscreenWayFromEnvironment();
-  TWindowFailure Failure =
-      CreateRenderWindow("Quillmoor", Width, Height, Bits, RunState().Fullscreen, Way);
-  if (Failure != TWindowFailure::NoFailure) return Failure;
-  if (Presenter.Begin(&PlatformGlEntry, Width, Height, Bits)) return Failure;
-  if (!RunState().Fullscreen || Way == TFullscreenWay::ModeSwitch) return Failure;
+  const TWindowOpening Opening = OpenWindowWithFilmContext(Window, Mode, Options.Fullscreen, Way);
+  if (Opening != TWindowOpening::Open) return Opening;
+  if (Presenter.Begin(&PlatformGlEntry, Mode.Width, Mode.Height, Mode.Bits)) return Opening;
+  if (!Window.Fullscreen() || Way == TFullscreenWay::ModeSwitch) return Opening;
   std::fprintf(stderr,
                "Quillmoor: the GL has no framebuffer objects to scale the film with; switching "
                "the display to the mode instead\n");
-  DestroyRenderWindow();
-  return CreateRenderWindow("Quillmoor", Width, Height, Bits, true, TFullscreenWay::ModeSwitch);
+  Window.Close();
+  return OpenWindowWithFilmContext(Window, Mode, true, TFullscreenWay::ModeSwitch);
 }
 
 // Escape is held, or was pressed since the run started: a quick tap whose
@@ -151,10 +160,11 @@ bool DrawFilmFrame(const TRunnerCalls &Calls, TFrameInputs &Frame, TFramePresent
 // Escape, a close or quit event, or the pass in which the film has run its length.
 // Each pass tells the music the film's time, so that after a stall of the
 // process (or a device that drifts) what is heard catches up with what is
-// shown.
-void RunMainLoop(const TRunnerCalls &Calls, int64_t Frequency, TFramePresenter &Presenter) {
+// shown. True when the film ran its length.
+bool RunMainLoop(const TRunnerCalls &Calls, int64_t Frequency, TFramePresenter &Presenter) {
   const TSoundCalls &Sound = Calls.Sound;
   TFrameInputs Frame;
+  bool RanItsLength = false;
   while (!RunState().Done) {
     DemoTime = MillisecondsSinceStart(Frequency);
     Sound.FSOUND_Stream_Follow(MusicStream, DemoTime);
@@ -165,45 +175,46 @@ void RunMainLoop(const TRunnerCalls &Calls, int64_t Frequency, TFramePresenter &
       RunState().Done = true;
     else
       ShowFrame(Presenter);
-    if (DemoTime > FilmLength) RunState().Done = true;
+    if (DemoTime > FilmLength) RunState().Done = RanItsLength = true;
   }
+  return RanItsLength;
 }
 
 }  // namespace
 
-int32_t RunDemo(const TRunnerCalls &Calls) {
+TRunOutcome RunDemo(const TRunOptions &Options, const TRunnerCalls &Calls) {
   TPlatform &P = Platform();
   const TSoundCalls &Sound = Calls.Sound;
   const TFilmCalls &Film = Calls.Film;
 
   // Start-up.
-  LastRunFailed = false;
-  if (!StartSound(Sound)) return Failure();
+  if (!StartSound(Sound)) return TRunOutcome::Failed;
   RunState().Done = false;
   RunState().EscapePressed = false;
-  SetFilmView();
+  SetFilmView(Options.Mode.Width, Options.Mode.Height);
   P.SetCursorPos(0, 0);
+  TRenderWindow Window(P, WindowSystem());
   TFramePresenter Presenter;
-  const TWindowFailure WindowFailure = OpenFilmWindow(Presenter);
+  const TWindowOpening Opening = OpenFilmWindow(Options, Window, Presenter);
   // The viewer who declines a window in place of a refused mode ends the run
   // as chosen; any other window failure is a failure of the run.
-  if (WindowFailure == TWindowFailure::ModeDeclined) return 0;
-  if (WindowFailure != TWindowFailure::NoFailure) return Failure();
+  if (Opening == TWindowOpening::Declined) return TRunOutcome::Declined;
+  if (Opening == TWindowOpening::Failed) return TRunOutcome::Failed;
   P.ShowCursor(false);
 
   // Precomputation; a damaged bitmap has already been reported.
   if (!Film.Precompute()) {
     Sound.FSOUND_Close();
     Presenter.End();
-    DestroyRenderWindow();
-    return Failure();
+    Window.Close();
+    return TRunOutcome::Failed;
   }
 
   // Music. The window stays up behind the message, then goes with the run.
   if (!OpenMusic(Sound)) {
     Presenter.End();
-    DestroyRenderWindow();
-    return Failure();
+    Window.Close();
+    return TRunOutcome::Failed;
   }
 
   RunCountdown(Film, Presenter);
@@ -218,15 +229,13 @@ int32_t RunDemo(const TRunnerCalls &Calls) {
   if (MusicStream != 0) Sound.FSOUND_Stream_Play(-1, MusicStream);
   Sound.FSOUND_SetVolume(-3, 255);
 
-  RunMainLoop(Calls, Frequency, Presenter);
+  const bool RanItsLength = RunMainLoop(Calls, Frequency, Presenter);
 
   // Shutdown.
   Sound.FSOUND_Stream_Stop(MusicStream);
   Sound.FSOUND_Stream_Close(MusicStream);
   Sound.FSOUND_Close();
   Presenter.End();
-  DestroyRenderWindow();
-  return 0;
+  Window.Close();
+  return RanItsLength ? TRunOutcome::Finished : TRunOutcome::StoppedByViewer;
 }
-
-bool RunDemoFailed() { return LastRunFailed; }

@@ -96,14 +96,13 @@ std::vector<uint8_t> DemoFrame(int64_t Instant, int FrameWidth = Width, int Fram
   Backend.FrameWidth = FrameWidth;
   Backend.FrameHeight = FrameHeight;
   TOgl View;
-  View.ModeWidth = static_cast<uint32_t>(FrameWidth);
-  View.ModeHeight = static_cast<uint32_t>(FrameHeight);
-  View.ModeBits = 32;
+  TRunOptions Options;
+  Options.Mode = TFilmMode{FrameWidth, FrameHeight, 32};
+  Options.Fullscreen = Fullscreen;
   SetPlatform(&Backend, &Backend);
   Ogl = &View;
   ResetDemoState();
-  RunState().Fullscreen = Fullscreen;
-  RunDemo(RealRunnerCalls());
+  RunDemo(Options, RealRunnerCalls());
   ResetSoundSystem();
   Ogl = nullptr;
   SetPlatform(nullptr);
