@@ -82,11 +82,11 @@ int main(int Count, char **Args) {
     return 1;
   }
   TFramePresenter Presenter;
-  if (Shown && !Presenter.Begin(&PlatformGlEntry, Width, Height, 32)) {
+  if (Shown && !Presenter.Begin(Headless.ProcLookup(), Width, Height, 32)) {
     std::fprintf(stderr, "capture_speed: no framebuffer objects to show the film scaled\n");
     return 1;
   }
-  if (!SetUpFilm(Width, Height)) return 1;
+  if (!SetUpFilm(Width, Height, Headless.ProcLookup())) return 1;
   std::printf("%dx%d at %d frames a second, %s path%s", Width, Height, Fps,
               SoftwarePath() ? "software" : "hardware", DrawOnly ? ", drawing only" : "");
   if (Shown) std::printf(", shown on %dx%d", ShownWidth, ShownHeight);

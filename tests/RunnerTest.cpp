@@ -19,6 +19,7 @@
 #include "UMTextures.h"
 #include "UMTypes.h"
 #include "film/Precompute.h"
+#include "platform/GlArrayCalls.h"
 #include "runner/RunDemo.h"
 #include "runner/RunnerCalls.h"
 #include "window/FullscreenWay.h"
@@ -35,6 +36,7 @@ struct TFakeScript {
   bool InitSucceeds = true;
   bool OpenSucceeds = true;
   bool PrecomputeSucceeds = true;
+  bool ArraysLoaded = false;  // the window context's array calls were there for the precompute
   int ErrorCode = 0;
   bool Playing = false;  // the music started: the film clock runs
   uint32_t TicksPerLeaderFrame = 50;
@@ -112,6 +114,7 @@ bool FakeFollow(FSOUND_HANDLE Stream, int64_t Time) {
 
 bool FakePrecompute() {
   Note("Precompute");
+  Fake.ArraysLoaded = GlArrayCalls() != nullptr;
   return Fake.PrecomputeSucceeds;
 }
 // Time passes while a leader frame is drawn; the leader also changes the line
@@ -165,6 +168,8 @@ protected:
     };
   }
   void TearDown() override {
+    // The runner looked the recording GL's array calls up for its window.
+    LoadGlArrayCalls(nullptr);
     RecordedGL().Recording = true;
     Ogl = nullptr;
     SetPlatform(nullptr);
@@ -215,6 +220,7 @@ TEST_F(RunnerTest, ACompleteRunTakesEveryStepInOrder) {
              "FSOUND_Stream_Stop 7", "FSOUND_Stream_Close 7", "FSOUND_Close", "CloseWindow"}));
   EXPECT_EQ(View.ViewWidth, 800u);
   EXPECT_EQ(View.ViewHeight, 600u);
+  EXPECT_TRUE(Fake.ArraysLoaded);
   EXPECT_TRUE(P.MessageBoxes.empty());
   // Every leader and film frame was shown, and each film frame starts from the film's line
   // width.

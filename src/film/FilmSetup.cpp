@@ -5,6 +5,7 @@
 #include "UMOgl.h"
 #include "UMTextures.h"
 #include "film/Precompute.h"
+#include "platform/GlArrayCalls.h"
 
 void SetFilmView(int32_t Width, int32_t Height) {
   Ogl->ViewWidth = static_cast<uint32_t>(Width);
@@ -18,10 +19,13 @@ bool InitFilmContext(int32_t Width, int32_t Height) {
 
 void StartFilmPicture() { glLineWidth(2.1f); }
 
-bool SetUpFilm(int32_t Width, int32_t Height, void (*Leader)(void *Context), void *LeaderContext) {
+bool SetUpFilm(int32_t Width, int32_t Height, TGlProcLookup Lookup, void (*Leader)(void *Context),
+               void *LeaderContext) {
   if (!Ogl) Ogl = new TOgl;
   SetFilmView(Width, Height);
-  if (!InitFilmContext(Width, Height) || !Precompute()) return false;
+  if (!InitFilmContext(Width, Height)) return false;
+  LoadGlArrayCalls(Lookup);
+  if (!Precompute()) return false;
   if (Leader) Leader(LeaderContext);
   StartFilmPicture();
   return true;

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "platform/GlContext.h"
+
 // The 2-D drawing space takes the chosen mode's size, Width x Height; it
 // keeps it when the window is later resized.
 void SetFilmView(int32_t Width, int32_t Height);
@@ -24,13 +26,14 @@ void StartFilmPicture();
 
 // An offline run's whole set-up, in the demo's order, in a current context
 // with a platform backend set: creates Ogl when there is none, SetFilmView,
-// InitFilmContext for Width x Height, Precompute, then Leader
+// InitFilmContext for Width x Height, the context's entry points looked up
+// through Lookup (LoadGlArrayCalls), Precompute, then Leader
 // (when given: the countdown frames, drawn as the demo draws them before the
 // line width changes), then StartFilmPicture. Leaves the pixel projection in
 // force, as between frames. False when the precomputation failed (a texture
 // could not be set up; the platform's MessageBox has been told why).
-bool SetUpFilm(int32_t Width, int32_t Height, void (*Leader)(void *Context) = nullptr,
-               void *LeaderContext = nullptr);
+bool SetUpFilm(int32_t Width, int32_t Height, TGlProcLookup Lookup,
+               void (*Leader)(void *Context) = nullptr, void *LeaderContext = nullptr);
 
 // Frees the Ogl that SetUpFilm created and empties the textures' pixels, as
 // the entry does at the end of a run. The GL names go with the context.

@@ -4,8 +4,6 @@
 
 #include "UMOgl.h"
 #include "UMTextures.h"
-#include "platform/GlArrayCalls.h"
-#include "platform/Platform.h"
 #include "platform/RendererKind.h"
 #include "scenes/BlobField.h"
 #include "scenes/CarriedState.h"
@@ -16,7 +14,6 @@
 
 bool Precompute() {
   DecideRenderPath();
-  LoadGlArrayCalls(&PlatformGlEntry);
   TViewPicture::ForgetAll();
   // Every run starts from the record the steps below fill, whatever a run
   // before it left.

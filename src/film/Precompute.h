@@ -4,6 +4,7 @@
 // Steps in the film's order (several reseed the generator, so the order
 // decides the pictures): landscape, blobs, display lists, textures, worm
 // tracks, then the pixel projection and the resting GL state. Needs a current
-// GL context. Returns false when a texture could not be set up (the viewer
-// has been told).
+// GL context whose entry points beyond GL 1.1 were looked up for it
+// (LoadGlArrayCalls, which the caller does: it knows the context). Returns
+// false when a texture could not be set up (the viewer has been told).
 bool Precompute();

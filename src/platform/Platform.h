@@ -1,12 +1,14 @@
 // The seam between the film and the machine it runs on, in two parts: what
 // the runner and the scenes use while the film plays (clocks, the window's
-// events, the buffer swap, the cursor, message boxes), and the window system
-// that opens and closes the render window. The demo runs on the SDL backend,
+// events, the cursor, message boxes), and the window system that opens and
+// closes the render window and has its GL context (GlContext.h). The demo runs on the SDL backend,
 // which has both, tests on a scripted one, and the capture tool on a headless
 // one that never builds a window and so has only the first.
 #pragma once
 
 #include <cstdint>
+
+#include "platform/GlContext.h"
 
 // Virtual-key codes the film and the backends name.
 enum : uint32_t { VK_ESCAPE = 0x1B, VK_F4 = 0x73, VK_F10 = 0x79 };
@@ -55,18 +57,9 @@ public:
   virtual TMessageResult MessageBox(const char *Text, const char *Caption, TMessageIcon Icon,
                                     TMessageButtons Buttons) = 0;
 
-  // Presents the back buffer.
-  virtual void SwapBuffers() = 0;
-  // The size in pixels of what GL draws into for the render window (on a
-  // scaled desktop more than its size in window units); false when there is
-  // no window, or the backend's drawable is the film's own size.
-  virtual bool GetDrawableSize(int &, int &) { return false; }
   // The point of the desktop (the dialog's centre) whose monitor the run's
   // window and message boxes go to; the first monitor until it is given.
   virtual void SetHomeScreen(int, int) {}
-  // An entry point of the current GL context beyond GL 1.1, by name; null
-  // when the context or the backend has none.
-  virtual void *GetProcAddress(const char *) { return nullptr; }
 };
 
 // The render window the runner asks for: a client area of the film's mode
@@ -120,6 +113,8 @@ public:
   // Puts the desktop's mode back, releases the context, destroys the window
   // and shuts the window system down; says which of those steps failed.
   virtual TWindowCloseFailures CloseWindow() = 0;
+  // The GL context of the open window.
+  virtual TGlContext &Context() = 0;
 };
 
 // The backends in use. Set once by the program's entry (or a test); a
@@ -129,6 +124,3 @@ TWindowSystem &WindowSystem();
 void SetPlatform(TPlatform *Backend, TWindowSystem *Windows = nullptr);
 // Whether a backend is set (the scene tests draw without one).
 bool HasPlatform();
-// An entry point of the current GL context by name, through the backend in
-// use; null without a backend or an entry point of that name.
-void *PlatformGlEntry(const char *Name);

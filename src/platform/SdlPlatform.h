@@ -54,7 +54,7 @@
 
 #include "platform/Platform.h"
 
-class TSdlPlatform : public TPlatform, public TWindowSystem {
+class TSdlPlatform : public TPlatform, public TWindowSystem, public TGlContext {
 public:
   TSdlPlatform();
 
@@ -72,10 +72,11 @@ public:
 
   TWindowFailure OpenWindow(const TWindowRequest &Request) override;
   TWindowCloseFailures CloseWindow() override;
+  TGlContext &Context() override { return *this; }
 
   void SwapBuffers() override;
-  void *GetProcAddress(const char *Name) override;
   bool GetDrawableSize(int &Width, int &Height) override;
+  TGlProcLookup ProcLookup() const override;
   void SetHomeScreen(int X, int Y) override;
 
   // The render window, or null.

@@ -7,6 +7,7 @@
 #include "UMOgl.h"
 #include "UMTypes.h"
 #include "film/FilmSetup.h"
+#include "platform/GlArrayCalls.h"
 #include "platform/Platform.h"
 #include "present/FramePresenter.h"
 #include "runner/RunnerCalls.h"
@@ -56,17 +57,17 @@ bool OpenMusic(const TSoundCalls &Sound) {
 
 // Before a frame: the film draws into the window, or into its own
 // framebuffer when the window shows it scaled.
-void BeginFrame(TFramePresenter &Presenter) {
+void BeginFrame(TGlContext &Gl, TFramePresenter &Presenter) {
   int Width = 0, Height = 0;
-  if (Platform().GetDrawableSize(Width, Height)) Presenter.BeginFrame(Width, Height);
+  if (Gl.GetDrawableSize(Width, Height)) Presenter.BeginFrame(Width, Height);
 }
 
 // A drawn frame to the screen: the presenter scales it into the window's
 // drawable where it was drawn apart, then the buffers are swapped.
-void ShowFrame(TFramePresenter &Presenter) {
+void ShowFrame(TGlContext &Gl, TFramePresenter &Presenter) {
   int Width = 0, Height = 0;
-  if (Platform().GetDrawableSize(Width, Height)) Presenter.Present(Width, Height);
-  Platform().SwapBuffers();
+  if (Gl.GetDrawableSize(Width, Height)) Presenter.Present(Width, Height);
+  Gl.SwapBuffers();
 }
 
 // How far the opening of the film's window got.
@@ -98,7 +99,8 @@ TWindowOpening OpenFilmWindow(const TRunOptions &Options, TRenderWindow &Window,
   const TFullscreenWay Way = FullscreenWayFromEnvironment();
   const TWindowOpening Opening = OpenWindowWithFilmContext(Window, Mode, Options.Fullscreen, Way);
   if (Opening != TWindowOpening::Open) return Opening;
-  if (Presenter.Begin(&PlatformGlEntry, Mode.Width, Mode.Height, Mode.Bits)) return Opening;
+  if (Presenter.Begin(Window.Context().ProcLookup(), Mode.Width, Mode.Height, Mode.Bits))
+    return Opening;
   if (!Window.Fullscreen() || Way == TFullscreenWay::ModeSwitch) return Opening;
   std::fprintf(stderr,
                "Quillmoor: the GL has no framebuffer objects to scale the film with; switching "
@@ -119,16 +121,16 @@ uint32_t CountdownElapsed() {
 
 // The countdown leader on the tick clock, one window event or one leader
 // frame per pass, until more than 4000 ms have passed or the run is ended.
-void RunCountdown(const TFilmCalls &Film, TFramePresenter &Presenter) {
+void RunCountdown(const TFilmCalls &Film, TGlContext &Gl, TFramePresenter &Presenter) {
   RunState().StartCounter = static_cast<uint32_t>(Platform().GetTickCount() - LeaderHeadStart);
   for (;;) {
     TWindowEvent Event;
     if (Platform().PollEvent(Event)) {
       HandleWindowEvent(Event);
     } else {
-      BeginFrame(Presenter);
+      BeginFrame(Gl, Presenter);
       Film.DrawCountdown(CountdownElapsed());
-      ShowFrame(Presenter);
+      ShowFrame(Gl, Presenter);
     }
     if (EscapeRequested()) RunState().Done = true;
     if (CountdownElapsed() > LeaderLength || RunState().Done) return;
@@ -149,8 +151,9 @@ int64_t MillisecondsSinceStart(int64_t Frequency) {
 
 // One film frame at the clock's time with the music's output levels of the
 // moment; a failed level query leaves the previous levels (0 at the start).
-bool DrawFilmFrame(const TRunnerCalls &Calls, TFrameInputs &Frame, TFramePresenter &Presenter) {
-  BeginFrame(Presenter);
+bool DrawFilmFrame(const TRunnerCalls &Calls, TFrameInputs &Frame, TGlContext &Gl,
+                   TFramePresenter &Presenter) {
+  BeginFrame(Gl, Presenter);
   Frame.Time = DemoTime;
   Calls.Sound.FSOUND_GetCurrentLevels(0, &Frame.LeftLevel, &Frame.RightLevel);
   return Calls.Film.DrawScene(Frame);
@@ -161,7 +164,8 @@ bool DrawFilmFrame(const TRunnerCalls &Calls, TFrameInputs &Frame, TFramePresent
 // Each pass tells the music the film's time, so that after a stall of the
 // process (or a device that drifts) what is heard catches up with what is
 // shown. True when the film ran its length.
-bool RunMainLoop(const TRunnerCalls &Calls, int64_t Frequency, TFramePresenter &Presenter) {
+bool RunMainLoop(const TRunnerCalls &Calls, int64_t Frequency, TGlContext &Gl,
+                 TFramePresenter &Presenter) {
   const TSoundCalls &Sound = Calls.Sound;
   TFrameInputs Frame;
   bool RanItsLength = false;
@@ -171,10 +175,11 @@ bool RunMainLoop(const TRunnerCalls &Calls, int64_t Frequency, TFramePresenter &
     TWindowEvent Event;
     if (Platform().PollEvent(Event))
       HandleWindowEvent(Event);
-    else if ((RunState().Active && !DrawFilmFrame(Calls, Frame, Presenter)) || EscapeRequested())
+    else if ((RunState().Active && !DrawFilmFrame(Calls, Frame, Gl, Presenter)) ||
+             EscapeRequested())
       RunState().Done = true;
     else
-      ShowFrame(Presenter);
+      ShowFrame(Gl, Presenter);
     if (DemoTime > FilmLength) RunState().Done = RanItsLength = true;
   }
   return RanItsLength;
@@ -202,7 +207,9 @@ TRunOutcome RunDemo(const TRunOptions &Options, const TRunnerCalls &Calls) {
   if (Opening == TWindowOpening::Failed) return TRunOutcome::Failed;
   P.ShowCursor(false);
 
-  // Precomputation; a damaged bitmap has already been reported.
+  // Precomputation, with the entry points of the window's context; a damaged
+  // bitmap has already been reported.
+  LoadGlArrayCalls(Window.Context().ProcLookup());
   if (!Film.Precompute()) {
     Sound.FSOUND_Close();
     Presenter.End();
@@ -217,7 +224,7 @@ TRunOutcome RunDemo(const TRunOptions &Options, const TRunnerCalls &Calls) {
     return TRunOutcome::Failed;
   }
 
-  RunCountdown(Film, Presenter);
+  RunCountdown(Film, Window.Context(), Presenter);
 
   // Clock start: the counter is read just before playback, so DemoTime 0 is
   // the instant the music begins. Playback starts even when the countdown
@@ -229,7 +236,7 @@ TRunOutcome RunDemo(const TRunOptions &Options, const TRunnerCalls &Calls) {
   if (MusicStream != 0) Sound.FSOUND_Stream_Play(-1, MusicStream);
   Sound.FSOUND_SetVolume(-3, 255);
 
-  const bool RanItsLength = RunMainLoop(Calls, Frequency, Presenter);
+  const bool RanItsLength = RunMainLoop(Calls, Frequency, Window.Context(), Presenter);
 
   // Shutdown.
   Sound.FSOUND_Stream_Stop(MusicStream);

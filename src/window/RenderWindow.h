@@ -36,6 +36,9 @@ public:
   void Close();
 
   bool IsOpen() const { return Opened; }
+  // The open window's GL context: its swaps, its drawable's size, its entry
+  // points.
+  TGlContext &Context() { return Windows.Context(); }
   // Whether the open window is fullscreen: false after a refused mode was
   // answered with a window.
   bool Fullscreen() const { return Opened && OpenedFullscreen; }

@@ -20,7 +20,7 @@ protected:
     std::string Error;
     Gl = THeadlessGL::Create(Width, Height, Error).release();
     ASSERT_NE(Gl, nullptr) << Error;
-    ASSERT_TRUE(SetUpFilm(Width, Height));
+    ASSERT_TRUE(SetUpFilm(Width, Height, Headless.ProcLookup()));
   }
   static void TearDownTestSuite() {
     TearDownFilm();

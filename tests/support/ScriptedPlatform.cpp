@@ -116,7 +116,7 @@ TWindowCloseFailures TScriptedPlatform::CloseWindow() {
   return CloseFailures;
 }
 
-void *TScriptedPlatform::GetProcAddress(const char *Name) { return RecordingGLProcAddress(Name); }
+TGlProcLookup TScriptedPlatform::ProcLookup() const { return &RecordingGLProcAddress; }
 
 void TScriptedPlatform::SwapBuffers() {
   ++SwapCount;

@@ -32,7 +32,7 @@ struct TRecordedMessageBox {
   TMessageButtons Buttons = TMessageButtons::Ok;
 };
 
-class TScriptedPlatform : public TPlatform, public TWindowSystem {
+class TScriptedPlatform : public TPlatform, public TWindowSystem, public TGlContext {
 public:
   // Tick clock: GetTickCount returns TickCount (a test lets it wrap at 2^32
   // like the real count).
@@ -94,8 +94,9 @@ public:
 
   TWindowFailure OpenWindow(const TWindowRequest &Request) override;
   TWindowCloseFailures CloseWindow() override;
+  TGlContext &Context() override { return *this; }
 
   void SwapBuffers() override;
   // The recording GL's own array and buffer calls.
-  void *GetProcAddress(const char *Name) override;
+  TGlProcLookup ProcLookup() const override;
 };
