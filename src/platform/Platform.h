@@ -63,9 +63,11 @@ public:
 };
 
 // The render window the runner asks for: a client area of the film's mode
-// (Width x Height, colours of Bits), in a window or covering the home
-// monitor; fullscreen either at the monitor's own mode or, with SwitchMode,
-// with the display switched to the film's mode.
+// (Width x Height), in a window or covering the home monitor; fullscreen
+// either at the monitor's own mode or, with SwitchMode, with the display
+// switched to the film's mode, Bits included. A window on the desktop has
+// the desktop's colours (the presenter draws a shallower mode's colours in
+// a framebuffer of their own).
 struct TWindowRequest {
   const char *Title = "";
   int Width = 0;
@@ -102,8 +104,9 @@ public:
 
   // Brings up the window system, switches the display's mode when asked,
   // creates the window with a double-buffered RGBA GL context (a 16-bit
-  // depth buffer, the colour of Bits) current on it and shows it in front
-  // with keyboard focus; from then on PollEvent reports its events.
+  // depth buffer, the colour of the display's mode) current on it and shows
+  // it in front with keyboard focus; from then on PollEvent reports its
+  // events.
   // Windowed, the client area is Width x Height at the home monitor's
   // top-left corner (shown smaller, with its shape kept, when it would not
   // fit there). A switch the display does not really run answers
