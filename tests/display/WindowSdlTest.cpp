@@ -194,6 +194,25 @@ TEST_F(WindowSdlTest, AFailedSdlCallIsReportedBesideTheFilmsText) {
   EXPECT_NE(Log.find("no-such-driver", At), std::string::npos) << Log;
 }
 
+// SDL's offscreen driver draws where nobody sees it: the opening fails as
+// a window that could not be created, and closes what it had brought up.
+TEST_F(WindowSdlTest, AWindowNobodyWouldSeeFailsAndLeavesNothingOpen) {
+  const char *Before = std::getenv("SDL_VIDEODRIVER");
+  const std::string Saved = Before ? Before : "";
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  const TWindowFailure Failure = Window.Open("Quillmoor", 640, 480, 32, false);
+  if (Before)
+    setenv("SDL_VIDEODRIVER", Saved.c_str(), 1);
+  else
+    unsetenv("SDL_VIDEODRIVER");
+  EXPECT_EQ(Failure, TWindowFailure::WindowCreation);
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(Asked[0].Text, "Window could not be created for some reason.");
+  EXPECT_FALSE(Window.IsOpen());
+  EXPECT_EQ(Backend.Window(), nullptr);
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+}
+
 // The one mode Xvfb runs is a mode the display really runs: the switch
 // succeeds, the pointer hides, and the teardown gives both back.
 TEST_F(WindowSdlTest, AModeTheDisplayRunsGoesFullscreen) {
