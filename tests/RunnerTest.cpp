@@ -145,7 +145,7 @@ protected:
     P = TScriptedPlatform();
     Fake = TFakeScript();
     Fake.Machine = &P;
-    SetPlatform(&P, &P);
+    SetPlatform(&P);
     Options.Mode = TFilmMode{800, 600, 32};
     Options.Fullscreen = false;
     Ogl = &View;

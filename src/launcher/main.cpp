@@ -17,7 +17,7 @@ int main(int argc, char *argv[]) {
   if (ReadCommandLine(argc, argv, ArgumentStatus) == TCommandLineAction::Exit)
     return ArgumentStatus;
   TSdlPlatform &Backend = SdlPlatform();
-  SetPlatform(&Backend, &Backend);
+  SetPlatform(&Backend);
   // A stop signal ends a wait on the sound server at once.
   SetSoundWaitInterrupt([] { return StopSignal() != 0; });
   // The dialog needs the display; without one say so instead of leaving it

@@ -33,6 +33,8 @@ struct TWindowEvent {
   int Height = 0;
 };
 
+class TWindowSystem;
+
 enum class TMessageIcon { Error, Warning };
 enum class TMessageButtons { Ok, YesNo };
 enum class TMessageResult { Ok, Yes, No };
@@ -60,6 +62,10 @@ public:
   // The point of the desktop (the dialog's centre) whose monitor the run's
   // window and message boxes go to; the first monitor until it is given.
   virtual void SetHomeScreen(int, int) {}
+
+  // The backend's window system; null for a backend that builds no window
+  // (the capture tool's).
+  virtual TWindowSystem *Windows() { return nullptr; }
 };
 
 // The render window the runner asks for: a client area of the film's mode
@@ -120,10 +126,11 @@ public:
   virtual TGlContext &Context() = 0;
 };
 
-// The backends in use. Set once by the program's entry (or a test); a
-// backend without windows leaves the window system unset.
+// The backend in use. Set once by the program's entry (or a test).
 TPlatform &Platform();
+// The backend's window system; a backend without one aborts the program
+// with a message.
 TWindowSystem &WindowSystem();
-void SetPlatform(TPlatform *Backend, TWindowSystem *Windows = nullptr);
+void SetPlatform(TPlatform *Backend);
 // Whether a backend is set (the scene tests draw without one).
 bool HasPlatform();

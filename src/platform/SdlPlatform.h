@@ -73,6 +73,7 @@ public:
   TWindowFailure OpenWindow(const TWindowRequest &Request) override;
   TWindowCloseFailures CloseWindow() override;
   TGlContext &Context() override { return *this; }
+  TWindowSystem *Windows() override { return this; }
 
   void SwapBuffers() override;
   bool GetDrawableSize(int &Width, int &Height) override;

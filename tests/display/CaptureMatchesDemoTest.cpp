@@ -99,7 +99,7 @@ std::vector<uint8_t> DemoFrame(int64_t Instant, int FrameWidth = Width, int Fram
   TRunOptions Options;
   Options.Mode = TFilmMode{FrameWidth, FrameHeight, 32};
   Options.Fullscreen = Fullscreen;
-  SetPlatform(&Backend, &Backend);
+  SetPlatform(&Backend);
   Ogl = &View;
   ResetDemoState();
   RunDemo(Options, RealRunnerCalls());

@@ -31,7 +31,7 @@ class WindowSdlTest : public ::testing::Test {
 protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
-    SetPlatform(&Backend, &Backend);
+    SetPlatform(&Backend);
     ResetDemoState();
     Backend.Answer = [this](const char *Text, const char *, TMessageIcon Icon,
                             TMessageButtons Buttons) {

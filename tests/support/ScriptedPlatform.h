@@ -95,6 +95,7 @@ public:
   TWindowFailure OpenWindow(const TWindowRequest &Request) override;
   TWindowCloseFailures CloseWindow() override;
   TGlContext &Context() override { return *this; }
+  TWindowSystem *Windows() override { return this; }
 
   void SwapBuffers() override;
   // The recording GL's own array and buffer calls.
