@@ -84,7 +84,8 @@ struct TWindowRequest {
 };
 
 // Why the render window is not there: NoFailure, or the first step of the
-// opening that failed, in the order they are taken.
+// opening that failed, in the order they are taken. ModeDeclined is the
+// render window's answer after its question, never the window system's.
 enum class TWindowFailure {
   NoFailure,
   ClassRegistration,  // no window system to open a window on
