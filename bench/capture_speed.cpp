@@ -83,12 +83,12 @@ int main(int Count, char **Args) {
     return 1;
   }
   TFramePresenter Presenter;
-  if (Shown && !Presenter.Begin(&PlatformGlEntry, Width, Height, 32)) {
+  if (Shown && !Presenter.Begin(Headless.ProcLookup(), Width, Height, 32)) {
     std::fprintf(stderr, "capture_speed: no framebuffer objects to show the film scaled\n");
     return 1;
   }
   TFilm Film;
-  if (!SetUpFilm(Film, Width, Height)) return 1;
+  if (!SetUpFilm(Film, Width, Height, Headless.ProcLookup())) return 1;
   std::printf("%dx%d at %d frames a second, %s path%s", Width, Height, Fps,
               Film.Path == TRenderPath::Software ? "software" : "hardware",
               DrawOnly ? ", drawing only" : "");

@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -69,12 +70,12 @@ void FilmFrame(benchmark::State &State, int64_t Time) {
 }
 
 // Each leader frame presented (here: waits for the drawing), as the runner does.
-void LeaderFrame(benchmark::State &State) {
+void LeaderFrame(benchmark::State &State, TGlContext &Gl) {
   DrawCountdown(Film, 1500);
-  Platform().SwapBuffers();
+  Gl.SwapBuffers();
   for (auto _ : State) {
     DrawCountdown(Film, 1500);
-    Platform().SwapBuffers();
+    Gl.SwapBuffers();
   }
 }
 
@@ -92,7 +93,7 @@ int main(int Count, char **Args) {
     std::fprintf(stderr, "frames_glbench: no headless GL context: %s\n", Error.c_str());
     return 1;
   }
-  if (!SetUpFilm(Film, Width, Height)) return 1;
+  if (!SetUpFilm(Film, Width, Height, Headless.ProcLookup())) return 1;
 
   for (const TInstant &Instant : Instants) {
     const std::string Name = "Frame/" + std::to_string(Instant.Time) + "/" + Instant.Windows;
@@ -100,7 +101,7 @@ int main(int Count, char **Args) {
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }
-  benchmark::RegisterBenchmark("Leader/1500", LeaderFrame)
+  benchmark::RegisterBenchmark("Leader/1500", LeaderFrame, std::ref<TGlContext>(Headless))
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
   benchmark::RunSpecifiedBenchmarks();

@@ -1,5 +1,5 @@
-// The single view object: the chosen display mode, the size of the 2-D
-// drawing space, the two projections and the initial GL state.
+// The single view object: the size of the 2-D drawing space, the two
+// projections and the initial GL state.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +10,6 @@ constexpr float FilmLineWidth = 2.1f;
 
 class TOgl {
 public:
-  uint32_t ModeWidth = 0;
-  uint32_t ModeHeight = 0;
-  uint32_t ModeBits = 0;
   uint32_t ViewWidth = 0;
   uint32_t ViewHeight = 0;
 
@@ -28,5 +25,5 @@ public:
   bool InitGL();
 };
 
-// Created by the entry before the dialog and freed at its end; null outside.
+// Created by the entry before the run and freed at its end; null outside.
 extern TOgl *Ogl;

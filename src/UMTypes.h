@@ -29,7 +29,7 @@ void PopRandSeed();
 extern int64_t DemoTime;
 // The run's flags and clocks: the render window's event handler writes them
 // from the window's events, the runner reads them (and sets its clocks and
-// Done), the dialog sets the fullscreen choice.
+// Done).
 struct TRunState {
   // First the countdown's start tick, then the counter reading taken just
   // before the music starts.
@@ -42,9 +42,6 @@ struct TRunState {
   // Set when Escape goes down and kept until the run ends, so that a tap
   // whose key-up is taken before the next frame still ends the run.
   bool EscapePressed = false;
-  // The viewer's fullscreen choice; cleared when a refused mode is answered
-  // with a windowed run.
-  bool Fullscreen = true;
 };
 
 // The one run of the process.

@@ -1,12 +1,14 @@
 // RunDemo over the scripted platform with a recording sound layer and film:
 // the order of a whole run, the countdown on the wrapping tick clock, one
-// window event or one frame per pass, the ways a run ends, and the sound failures.
+// window event or one frame per pass, the ways a run ends and their outcomes,
+// the sound failures, and the exit status each outcome gives the program.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,14 +19,16 @@
 #include "UMTextures.h"
 #include "UMTypes.h"
 #include "film/Precompute.h"
+#include "platform/GlArrayCalls.h"
 #include "runner/RunDemo.h"
 #include "runner/RunnerCalls.h"
 #include "scenes/Film.h"
-#include "window/RenderWindow.h"
+#include "window/FullscreenWay.h"
 
 namespace {
 
 using Steps = std::vector<std::string>;
+using TOutcome = TRunOutcome;
 
 // What the fakes answer, and where they write what they were asked.
 struct TFakeScript {
@@ -32,7 +36,8 @@ struct TFakeScript {
   TSoundError DeviceError = TSoundError::None;
   TSoundError StreamError = TSoundError::None;
   bool PrecomputeSucceeds = true;
-  bool Playing = false;  // the music started: the film clock runs
+  bool ArraysLoaded = false;  // the window context's array calls were there for the precompute
+  bool Playing = false;       // the music started: the film clock runs
   uint32_t TicksPerLeaderFrame = 50;
   std::vector<uint32_t> LeaderFrames;                // the ms each leader frame was drawn for
   std::vector<int64_t> Frames;                       // the film time each film frame was drawn for
@@ -82,6 +87,7 @@ std::unique_ptr<TMusic> MakeFakeMusic() { return std::make_unique<TFakeMusic>();
 
 bool FakePrecompute(TFilm &) {
   Note("Precompute");
+  Fake.ArraysLoaded = GlArrayCalls() != nullptr;
   return Fake.PrecomputeSucceeds;
 }
 // Time passes while a leader frame is drawn; the leader also changes the line
@@ -110,13 +116,11 @@ protected:
     P = TScriptedPlatform();
     Fake = TFakeScript();
     Fake.Machine = &P;
-    SetPlatform(&P, &P);
-    View.ModeWidth = 800;
-    View.ModeHeight = 600;
-    View.ModeBits = 32;
+    SetPlatform(&P);
+    Options.Mode = TFilmMode{800, 600, 32};
+    Options.Fullscreen = false;
     Ogl = &View;
     ResetDemoState();
-    RunState().Fullscreen = false;
     RecordedGL().Reset();
     RecordedGL().Recording = false;  // only the tracked state is needed
     // The film clock: a millisecond counter that moves CounterPerPass
@@ -134,6 +138,8 @@ protected:
     };
   }
   void TearDown() override {
+    // The runner looked the recording GL's array calls up for its window.
+    LoadGlArrayCalls(nullptr);
     RecordedGL().Recording = true;
     Ogl = nullptr;
     SetPlatform(nullptr);
@@ -163,7 +169,10 @@ protected:
     return Result;
   }
 
+  TOutcome Run() { return RunDemo(Options, Fakes); }
+
   TScriptedPlatform P;
+  TRunOptions Options;
   TOgl View;
   int64_t CounterPerPass = 100;
   std::vector<std::pair<int64_t, TWindowEvent>> Timed;
@@ -171,15 +180,14 @@ protected:
 };
 
 TEST_F(RunnerTest, ACompleteRunTakesEveryStepInOrder) {
-  EXPECT_EQ(RunDemo(Fakes), 0);
-  EXPECT_FALSE(RunDemoFailed());
+  EXPECT_EQ(Run(), TOutcome::Finished);
   EXPECT_EQ(Outline(),
-            (Steps{"OpenDevice", "SetCursorPos 0,0", "RegisterWindowClass",
-                   "CreateWindow Quillmoor 800x600x32 windowed", "ShowWindow", "ShowCursor false",
-                   "Precompute", "OpenStream music.mp3", "Play", "CloseMusic", "ReleaseCurrent",
-                   "DeleteContext", "DestroyWindow", "UnregisterWindowClass"}));
+            (Steps{"OpenDevice", "SetCursorPos 0,0", "OpenWindow Quillmoor 800x600x32 windowed",
+                   "ShowCursor false", "Precompute", "OpenStream music.mp3", "Play", "CloseMusic",
+                   "CloseWindow"}));
   EXPECT_EQ(View.ViewWidth, 800u);
   EXPECT_EQ(View.ViewHeight, 600u);
+  EXPECT_TRUE(Fake.ArraysLoaded);
   EXPECT_TRUE(P.MessageBoxes.empty());
   // One music for the run, gone with it.
   EXPECT_EQ(Fake.MusicsMade, 1);
@@ -190,15 +198,35 @@ TEST_F(RunnerTest, ACompleteRunTakesEveryStepInOrder) {
   for (float Width : Fake.FrameLineWidths) ASSERT_EQ(Width, 2.1f);
 }
 
+// The runner, not the window, sets the film up in the new context: its
+// viewport and perspective at the chosen mode's size come first, before any
+// other GL call of the run.
+TEST_F(RunnerTest, TheFilmsViewAndGlStateAreSetUpInTheOpenedWindow) {
+  Options.Mode = TFilmMode{640, 480, 16};
+  RecordedGL().Recording = true;
+  EachPass = [this]() {
+    if (Fake.Frames.size() == 1) P.Post(QuitEvent());
+  };
+  Run();
+  EXPECT_EQ(P.LogStartingWith("OpenWindow"), Steps{"OpenWindow Quillmoor 640x480x16 windowed"});
+  const auto &Calls = RecordedGL().Calls;
+  ASSERT_FALSE(Calls.empty());
+  EXPECT_STREQ(Calls.front().Name, "glViewport");
+  EXPECT_EQ(Calls.front().Arg(2), 640);
+  EXPECT_EQ(Calls.front().Arg(3), 480);
+  EXPECT_EQ(View.ViewWidth, 640u);
+  EXPECT_EQ(View.ViewHeight, 480u);
+}
+
 TEST_F(RunnerTest, TheFilmRunsFromZeroUntilThePassPastItsLength) {
   CounterPerPass = 1000;  // DemoTime steps 0, 1000, ... and hits 110000 exactly
-  RunDemo(Fakes);
+  Run();
   ASSERT_GE(Fake.Frames.size(), 2u);
   EXPECT_EQ(Fake.Frames.front(), 0);
   // 110000 does not end the run; the first pass past it still shows its frame.
   EXPECT_EQ(Fake.Frames[Fake.Frames.size() - 2], 110000);
   EXPECT_EQ(Fake.Frames.back(), 111000);
-  EXPECT_EQ(P.Log.back(), "UnregisterWindowClass");
+  EXPECT_EQ(P.Log.back(), "CloseWindow");
 }
 
 // The runner asks the music for its levels once per film frame and hands them
@@ -206,7 +234,7 @@ TEST_F(RunnerTest, TheFilmRunsFromZeroUntilThePassPastItsLength) {
 TEST_F(RunnerTest, EachFilmFrameGetsTheMusicLevelsOfItsPass) {
   CounterPerPass = 1000;
   EachPass = [this]() { Fake.LevelsFail = DemoTime >= 50000 && DemoTime < 60000; };
-  RunDemo(Fakes);
+  Run();
   ASSERT_EQ(Fake.Frames.size(), Fake.FrameLevels.size());
   ASSERT_EQ(static_cast<size_t>(Fake.LevelQueries), Fake.Frames.size());
   for (size_t i = 0; i < Fake.Frames.size(); ++i) {
@@ -237,7 +265,7 @@ TEST_F(RunnerTest, DemoTimeTruncatesTheCounterInWholeMilliseconds) {
     EachPass = [this]() {
       if (Fake.Frames.size() == 5) P.Post(QuitEvent());
     };
-    RunDemo(Fakes);
+    Run();
     ASSERT_GE(Fake.Frames.size(), 5u);
     EXPECT_EQ(std::vector<int64_t>(Fake.Frames.begin(), Fake.Frames.begin() + 5), Case.Expected);
   }
@@ -251,7 +279,7 @@ TEST_F(RunnerTest, EveryPassTellsTheMusicTheFilmTimeAStallIncluded) {
     if (DemoTime == 20000) P.Counter += 3000;                   // stopped for 3 s
     if (DemoTime == 30100) P.Post(KeyDownEvent(VK_F10, true));  // a pass without a frame
   };
-  RunDemo(Fakes);
+  Run();
   // Every pass, the one that took the event too; every frame's time first.
   ASSERT_EQ(Fake.Followed.size(), Fake.Frames.size() + 1);
   EXPECT_TRUE(std::includes(Fake.Followed.begin(), Fake.Followed.end(), Fake.Frames.begin(),
@@ -272,7 +300,7 @@ TEST_F(RunnerTest, TheCountdownRunsFrom700PastThe4000MarkAcrossTheTickWrap) {
     SCOPED_TRACE(Start);
     StartOver();
     P.TickCount = Start;
-    RunDemo(Fakes);
+    Run();
     ASSERT_FALSE(Fake.LeaderFrames.empty());
     EXPECT_EQ(Fake.LeaderFrames.front(), 700u);
     EXPECT_EQ(Fake.LeaderFrames.back(), 4000u);
@@ -287,39 +315,38 @@ TEST_F(RunnerTest, EscapeDuringTheCountdownStartsAndStopsTheMusicWithoutAFrame) 
     if (Fake.LeaderFrames.size() == 10 && !RunState().Keys[VK_ESCAPE])
       P.Post(KeyDownEvent(VK_ESCAPE));
   };
-  EXPECT_EQ(RunDemo(Fakes), 0);
+  EXPECT_EQ(Run(), TOutcome::StoppedByViewer);
   EXPECT_EQ(Fake.LeaderFrames.size(), 10u);
   EXPECT_TRUE(Fake.Frames.empty());
   EXPECT_EQ(P.SwapCount, 10);  // the leader's frames only
-  const Steps Tail(P.Log.end() - 6, P.Log.end());
-  EXPECT_EQ(Tail, (Steps{"Play", "CloseMusic", "ReleaseCurrent", "DeleteContext", "DestroyWindow",
-                         "UnregisterWindowClass"}));
+  const Steps Tail(P.Log.end() - 3, P.Log.end());
+  EXPECT_EQ(Tail, (Steps{"Play", "CloseMusic", "CloseWindow"}));
 }
 
-TEST_F(RunnerTest, ClosingTheWindowEndsTheRunWithResultZero) {
+TEST_F(RunnerTest, ClosingTheWindowStopsTheRun) {
   // During the countdown.
   EachPass = [this]() {
     if (Fake.LeaderFrames.size() == 5 && !RunState().Done) P.Post(CloseEvent());
   };
-  EXPECT_EQ(RunDemo(Fakes), 0);
+  EXPECT_EQ(Run(), TOutcome::StoppedByViewer);
   EXPECT_EQ(Fake.LeaderFrames.size(), 5u);
   EXPECT_TRUE(Fake.Frames.empty());
-  EXPECT_EQ(P.Log.back(), "UnregisterWindowClass");
+  EXPECT_EQ(P.Log.back(), "CloseWindow");
 
   // During the film: the pass that takes the close draws nothing and is the
   // last.
   StartOver();
   PostAtFilmTime(50000, CloseEvent());
-  EXPECT_EQ(RunDemo(Fakes), 0);
+  EXPECT_EQ(Run(), TOutcome::StoppedByViewer);
   ASSERT_FALSE(Fake.Frames.empty());
   EXPECT_EQ(Fake.Frames.back(), 49900);
-  EXPECT_EQ(Outline().back(), "UnregisterWindowClass");
+  EXPECT_EQ(Outline().back(), "CloseWindow");
   EXPECT_EQ(P.LogStartingWith("CloseMusic").size(), 1u);
 }
 
 TEST_F(RunnerTest, EscapeDuringTheFilmEndsWithoutShowingThatFrame) {
   PostAtFilmTime(30000, KeyDownEvent(VK_ESCAPE));
-  EXPECT_EQ(RunDemo(Fakes), 0);
+  EXPECT_EQ(Run(), TOutcome::StoppedByViewer);
   // The key-down pass draws nothing; the next pass draws, sees Escape and
   // ends without a swap.
   EXPECT_EQ(Fake.Frames.back(), 30100);
@@ -331,7 +358,7 @@ TEST_F(RunnerTest, AnEscapeTapBetweenTwoFramesStillEndsTheRun) {
   // already up when a pass finds no event.
   PostAtFilmTime(30000, KeyDownEvent(VK_ESCAPE));
   PostAtFilmTime(30000, KeyUpEvent(VK_ESCAPE));
-  EXPECT_EQ(RunDemo(Fakes), 0);
+  EXPECT_EQ(Run(), TOutcome::StoppedByViewer);
   EXPECT_FALSE(RunState().Keys[VK_ESCAPE]);
   EXPECT_LT(Fake.Frames.back(), 30500);
 }
@@ -343,7 +370,8 @@ TEST_F(RunnerTest, AMessageStormSkipsFramesButTheRunStillEndsOnTime) {
     if (DemoTime >= 20000) P.Post(PointerEvent());
     if (DemoTime == 30000) P.Post(KeyDownEvent(VK_ESCAPE));
   };
-  EXPECT_EQ(RunDemo(Fakes), 0);
+  // The film ran its length: the run counts as finished.
+  EXPECT_EQ(Run(), TOutcome::Finished);
   EXPECT_TRUE(RunState().Keys[VK_ESCAPE]);  // dispatched, but never acted on
   EXPECT_EQ(Fake.Frames.back(), 19900);
   // The clock went on through the storm and the run ended past its length.
@@ -358,7 +386,7 @@ TEST_F(RunnerTest, AMinimisedWindowDrawsNothingButKeepsSwappingAndTheClockRuns) 
   P.OnSwap = [&]() {
     if (!RunState().Active) ++SwapsWhileMinimised;
   };
-  RunDemo(Fakes);
+  Run();
   for (int64_t Time : Fake.Frames) ASSERT_TRUE(Time < 30000 || Time > 60000) << Time;
   EXPECT_GT(SwapsWhileMinimised, 250);
   EXPECT_GT(Fake.Frames.back(), 110000);
@@ -366,7 +394,7 @@ TEST_F(RunnerTest, AMinimisedWindowDrawsNothingButKeepsSwappingAndTheClockRuns) 
 
 // The device's failure is told in the viewer's words before any window; a
 // code without a text of its own still gets a message.
-TEST_F(RunnerTest, SoundStartFailuresAreReportedAndEndTheRunWithResultOne) {
+TEST_F(RunnerTest, SoundStartFailuresAreReportedAndFailTheRun) {
   const struct {
     const char *Name;
     TSoundError Error;
@@ -380,8 +408,7 @@ TEST_F(RunnerTest, SoundStartFailuresAreReportedAndEndTheRunWithResultOne) {
     SCOPED_TRACE(Case.Name);
     StartOver();
     Fake.DeviceError = Case.Error;
-    EXPECT_EQ(RunDemo(Fakes), 1);
-    EXPECT_TRUE(RunDemoFailed());
+    EXPECT_EQ(Run(), TOutcome::Failed);
     ASSERT_EQ(P.MessageBoxes.size(), 1u);
     EXPECT_EQ(P.MessageBoxes[0].Text, Case.Message);
     EXPECT_EQ(P.MessageBoxes[0].Caption, "Quillmoor");
@@ -395,88 +422,62 @@ TEST_F(RunnerTest, SoundStartFailuresAreReportedAndEndTheRunWithResultOne) {
 
 TEST_F(RunnerTest, AMissingMusicFileIsALoadErrorAfterTheWindowOpened) {
   Fake.StreamError = TSoundError::FileNotFound;
-  EXPECT_EQ(RunDemo(Fakes), 1);
-  EXPECT_TRUE(RunDemoFailed());
+  EXPECT_EQ(Run(), TOutcome::Failed);
   ASSERT_EQ(P.MessageBoxes.size(), 1u);
   EXPECT_EQ(P.MessageBoxes[0].Text, "File not found");
   EXPECT_EQ(P.MessageBoxes[0].Caption, "Load error");
   EXPECT_EQ(P.MessageBoxes[0].Icon, TMessageIcon::Error);
   // The window stays up behind the message, then the run leaves nothing.
   const Steps Outlined = Outline();
-  const Steps Tail(Outlined.end() - 7, Outlined.end());
-  EXPECT_EQ(Tail,
-            (Steps{"OpenStream music.mp3", "MessageBox File not found", "CloseMusic",
-                   "ReleaseCurrent", "DeleteContext", "DestroyWindow", "UnregisterWindowClass"}));
+  const Steps Tail(Outlined.end() - 4, Outlined.end());
+  EXPECT_EQ(Tail, (Steps{"OpenStream music.mp3", "MessageBox File not found", "CloseMusic",
+                         "CloseWindow"}));
   EXPECT_TRUE(Fake.LeaderFrames.empty());
-  EXPECT_FALSE(P.WindowExists);
+  EXPECT_FALSE(P.WindowOpen);
 }
 
-// A window that cannot be made is a failure of the run (result 1, and the
-// program's exit status 1); a viewer who declines a window in place of a
-// refused fullscreen mode ends the run as chosen (result 0, no failure).
-TEST_F(RunnerTest, AWindowFailureFailsTheRunButDecliningTheWindowDoesNot) {
+// A window that cannot be made is a failure of the run (and the program's
+// exit status 1); a viewer who declines a window in place of a refused
+// fullscreen mode ends the run as chosen (no failure).
+TEST_F(RunnerTest, AWindowFailureFailsTheRunButDecliningTheWindowIsNoFailure) {
   const struct {
     const char *Name;
     bool Fullscreen;
-    TWindowFailure Creation;
-    std::set<TWindowStep> Failing;
+    TWindowFailure Opening;
     const char *LastBox;
-    int Result;
-    bool Failed;
+    TOutcome Outcome;
   } Cases[] = {
-      {"no context",
-       false,
-       TWindowFailure::Context,
-       {},
-       "Could not create a GL rendering context.",
-       1,
-       true},
-      {"no window",
-       true,
-       TWindowFailure::WindowCreation,
-       {},
-       "Window could not be created for some reason.",
-       1,
-       true},
-      {"no window system",
-       false,
-       TWindowFailure::NoFailure,
-       {TWindowStep::RegisterWindowClass},
-       "Could not register the window class.",
-       1,
-       true},
-      {"window declined",
-       true,
-       TWindowFailure::NoFailure,
-       {TWindowStep::ChangeDisplayMode},
-       "Good bye.",
-       0,
-       false},
+      {"no context", false, TWindowFailure::Context, "Could not create a GL rendering context.",
+       TOutcome::Failed},
+      {"no window", true, TWindowFailure::WindowCreation,
+       "Window could not be created for some reason.", TOutcome::Failed},
+      {"no window system", false, TWindowFailure::ClassRegistration,
+       "Could not register the window class.", TOutcome::Failed},
+      // The scripted GL cannot scale the film, so fullscreen asks for the
+      // mode switch, which the machine refuses.
+      {"window declined", true, TWindowFailure::NoFailure, "Good bye.", TOutcome::Declined},
   };
   for (const auto &Case : Cases) {
     SCOPED_TRACE(Case.Name);
     StartOver();
-    RunState().Fullscreen = Case.Fullscreen;
-    P.CreationFailure = Case.Creation;
-    P.Failing = Case.Failing;
-    EXPECT_EQ(RunDemo(Fakes), Case.Result);
-    EXPECT_EQ(RunDemoFailed(), Case.Failed);
+    Options.Fullscreen = Case.Fullscreen;
+    P.OpenFailure = Case.Opening;
+    P.RefuseModes = true;
+    EXPECT_EQ(Run(), Case.Outcome);
     ASSERT_FALSE(P.MessageBoxes.empty());
     EXPECT_EQ(P.MessageBoxes.back().Text, Case.LastBox);
     EXPECT_TRUE(P.LogStartingWith("CloseMusic").empty());
     EXPECT_TRUE(P.LogStartingWith("Precompute").empty());
-    EXPECT_FALSE(P.WindowExists || P.ClassRegistered || P.DisplayModeChanged);
+    EXPECT_FALSE(P.WindowOpen || P.DisplayModeChanged);
   }
 }
 
 TEST_F(RunnerTest, AFailedPrecomputeClosesTheSoundAndTheWindow) {
   Fake.PrecomputeSucceeds = false;
-  EXPECT_EQ(RunDemo(Fakes), 1);
-  EXPECT_TRUE(RunDemoFailed());
+  EXPECT_EQ(Run(), TOutcome::Failed);
   EXPECT_TRUE(P.LogStartingWith("OpenStream").empty());
-  const Steps Tail(P.Log.end() - 6, P.Log.end());
-  EXPECT_EQ(Tail, (Steps{"Precompute", "CloseMusic", "ReleaseCurrent", "DeleteContext",
-                         "DestroyWindow", "UnregisterWindowClass"}));
+  const Steps Tail(P.Log.end() - 3, P.Log.end());
+  EXPECT_EQ(Tail, (Steps{"Precompute", "CloseMusic", "CloseWindow"}));
   EXPECT_TRUE(Fake.LeaderFrames.empty());
 }
 
@@ -501,12 +502,12 @@ TEST_F(RunnerTest, FullscreenRunRestoresTheDesktopAndTheCursorBalances) {
     SCOPED_TRACE(Case.Way);
     StartOver();
     setenv(FullscreenVariable, Case.Way, 1);
-    RunState().Fullscreen = true;
-    RunDemo(Fakes);
+    Options.Fullscreen = true;
+    EXPECT_EQ(Run(), TOutcome::Finished);
     unsetenv(FullscreenVariable);
     EXPECT_FALSE(P.DisplayModeChanged);
-    EXPECT_EQ(P.LogStartingWith("ChangeDisplayMode").size(), 1u);
-    EXPECT_EQ(P.LogStartingWith("DestroyWindow").size(), Case.Windows);
+    EXPECT_EQ(P.LogStartingWith("OpenWindow Quillmoor 800x600x32 switched").size(), 1u);
+    EXPECT_EQ(P.LogStartingWith("CloseWindow").size(), Case.Windows);
     EXPECT_EQ(P.LogStartingWith("ShowCursor"), Case.Cursor);
     // The entry shows the pointer once more after the run.
     EXPECT_EQ(P.CursorCounter, -1);
@@ -541,6 +542,27 @@ TEST(RunnerPrecomputeTest, EndsInThePixelProjectionAndTheRestingState) {
   EXPECT_EQ(RecordedGL().ProjectionDepth, 2);  // the pixel projection is pushed
   EXPECT_EQ(RecordedGL().ModelViewDepth, 2);
   Ogl = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ExitStatusTest, FollowsTheOutcomeUnlessAStopSignalEndedTheProgram) {
+  const struct {
+    std::optional<TRunOutcome> Outcome;
+    int Signal;
+    int Status;
+  } Cases[] = {
+      {std::nullopt, 0, 0},  // the dialog was closed
+      {TRunOutcome::Finished, 0, 0}, {TRunOutcome::StoppedByViewer, 0, 0},
+      {TRunOutcome::Declined, 0, 0}, {TRunOutcome::Failed, 0, 1},
+      {std::nullopt, 15, 143},       {TRunOutcome::StoppedByViewer, 2, 130},
+      {TRunOutcome::Failed, 1, 129}, {TRunOutcome::Declined, 15, 143},
+  };
+  for (const auto &Case : Cases)
+    EXPECT_EQ(ExitStatus(Case.Outcome, Case.Signal), Case.Status)
+        << (Case.Outcome ? static_cast<int>(*Case.Outcome) : -1) << " signal " << Case.Signal;
 }
 
 }  // namespace

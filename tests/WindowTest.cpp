@@ -1,15 +1,13 @@
-// The render window over the scripted platform: creation order, every failure
-// with its message and teardown, the refused fullscreen question, and the
-// window procedure's flags.
+// The render window over the scripted platform: the request it makes of the
+// window system, every failure with its message, the refused fullscreen
+// question, the pointer, the close, and the window procedure's flags.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "RecordingGL.h"
 #include "ScriptedPlatform.h"
-#include "UMOgl.h"
 #include "UMTypes.h"
 #include "window/RenderWindow.h"
 
@@ -19,79 +17,65 @@ using Steps = std::vector<std::string>;
 
 class WindowTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    SetPlatform(&P, &P);
-    Ogl = &View;
-    ResetDemoState();
-    RecordedGL().Reset();
-    ResetRenderWindowState();
-  }
-  void TearDown() override {
-    Ogl = nullptr;
-    SetPlatform(nullptr);
-  }
+  void SetUp() override { ResetDemoState(); }
 
-  // A fresh machine and a fresh window for the next case of a table.
-  void StartOver() {
-    TearDown();
-    P = TScriptedPlatform();
-    SetUp();
-  }
-
-  // Nothing of the window is left on the machine.
+  // Nothing of the window is left on the machine, and the pointer's hides
+  // and shows balance.
   void ExpectNothingLeft() {
-    EXPECT_FALSE(P.ClassRegistered);
+    EXPECT_FALSE(P.WindowOpen);
     EXPECT_FALSE(P.DisplayModeChanged);
-    EXPECT_FALSE(P.WindowExists);
-    EXPECT_FALSE(P.ContextExists);
     EXPECT_FALSE(P.ContextCurrent);
     EXPECT_EQ(P.CursorCounter, 0);
   }
 
   TScriptedPlatform P;
-  TOgl View;
+  TRenderWindow Window{P, P};
 };
 
-TEST_F(WindowTest, WindowedCreationTakesItsStepsInOrderAndSetsTheView) {
-  ASSERT_EQ(CreateRenderWindow("Quillmoor", 640, 480, 16, false), TWindowFailure::NoFailure);
-  EXPECT_EQ(P.Log, (Steps{"RegisterWindowClass", "CreateWindow Quillmoor 640x480x16 windowed",
-                          "ShowWindow"}));
-  EXPECT_FALSE(RunState().Fullscreen);
-  EXPECT_TRUE(P.MessageBoxes.empty());
-
-  // Resize before InitGL: the light position is given under the identity.
-  const auto &Calls = RecordedGL().Calls;
-  ASSERT_FALSE(Calls.empty());
-  EXPECT_STREQ(Calls.front().Name, "glViewport");
-  EXPECT_EQ(Calls.front().Arg(2), 640);
-  EXPECT_EQ(Calls.front().Arg(3), 480);
-  EXPECT_STREQ(Calls.back().Name, "glLineWidth");
-
-  P.Log.clear();
-  DestroyRenderWindow();
-  EXPECT_EQ(P.Log,
-            (Steps{"ReleaseCurrent", "DeleteContext", "DestroyWindow", "UnregisterWindowClass"}));
-  ExpectNothingLeft();
-}
-
-TEST_F(WindowTest, FullscreenChangesTheModeHidesTheCursorAndRestoresBoth) {
-  ASSERT_EQ(CreateRenderWindow("Quillmoor", 1024, 768, 32, true), TWindowFailure::NoFailure);
-  EXPECT_TRUE(RunState().Fullscreen);
-  EXPECT_EQ(P.Log[1], "ChangeDisplayMode 1024x768x32");
-  EXPECT_EQ(P.Log[2], "ShowCursor false");
-  EXPECT_EQ(P.Log[3], "CreateWindow Quillmoor 1024x768x32 fullscreen");
-
-  P.Log.clear();
-  DestroyRenderWindow();
-  EXPECT_EQ(P.Log, (Steps{"RestoreDisplayMode", "ShowCursor true", "ReleaseCurrent",
-                          "DeleteContext", "DestroyWindow", "UnregisterWindowClass"}));
-  ExpectNothingLeft();
+// The film's mode and the fullscreen way become one request; the pointer
+// hides over a fullscreen window and shows again when it closes.
+TEST_F(WindowTest, EachWayOfShowingTheFilmIsOneOpeningAndOneClose) {
+  const struct {
+    bool Fullscreen;
+    TFullscreenWay Way;
+    const char *Opened;
+    Steps Cursor;
+  } Cases[] = {
+      {false, TFullscreenWay::ModeSwitch, "OpenWindow Quillmoor 640x480x16 windowed", {}},
+      {false, TFullscreenWay::Scaled, "OpenWindow Quillmoor 640x480x16 windowed", {}},
+      {true,
+       TFullscreenWay::ModeSwitch,
+       "OpenWindow Quillmoor 640x480x16 switched",
+       {"ShowCursor false", "ShowCursor true"}},
+      {true,
+       TFullscreenWay::Scaled,
+       "OpenWindow Quillmoor 640x480x16 fullscreen",
+       {"ShowCursor false", "ShowCursor true"}},
+  };
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Opened);
+    P = TScriptedPlatform();
+    ASSERT_EQ(Window.Open("Quillmoor", 640, 480, 16, Case.Fullscreen, Case.Way),
+              TWindowFailure::NoFailure);
+    EXPECT_TRUE(Window.IsOpen());
+    EXPECT_EQ(Window.Fullscreen(), Case.Fullscreen);
+    EXPECT_TRUE(P.WindowOpen && P.ContextCurrent);
+    EXPECT_EQ(P.CursorCounter, Case.Fullscreen ? -1 : 0);
+    Window.Close();
+    EXPECT_FALSE(Window.IsOpen());
+    Steps Expected = {Case.Opened, "CloseWindow"};
+    if (Case.Fullscreen)
+      Expected = {Case.Opened, "ShowCursor false", "ShowCursor true", "CloseWindow"};
+    EXPECT_EQ(P.Log, Expected);
+    EXPECT_TRUE(P.MessageBoxes.empty());
+    ExpectNothingLeft();
+  }
 }
 
 TEST_F(WindowTest, RefusedFullscreenAnsweredYesRunsInAWindow) {
-  P.Fail(TWindowStep::ChangeDisplayMode);
+  P.RefuseModes = true;
   P.Answers = {TMessageResult::Yes};
-  ASSERT_EQ(CreateRenderWindow("Quillmoor", 800, 600, 32, true), TWindowFailure::NoFailure);
+  ASSERT_EQ(Window.Open("Quillmoor", 800, 600, 32, true), TWindowFailure::NoFailure);
   ASSERT_EQ(P.MessageBoxes.size(), 1u);
   const auto &Question = P.MessageBoxes[0];
   EXPECT_EQ(Question.Text,
@@ -100,115 +84,97 @@ TEST_F(WindowTest, RefusedFullscreenAnsweredYesRunsInAWindow) {
   EXPECT_EQ(Question.Caption, "Quillmoor");
   EXPECT_EQ(Question.Icon, TMessageIcon::Warning);
   EXPECT_EQ(Question.Buttons, TMessageButtons::YesNo);
-  EXPECT_FALSE(RunState().Fullscreen);
-  EXPECT_EQ(P.LogStartingWith("CreateWindow"), Steps{"CreateWindow Quillmoor 800x600x32 windowed"});
+  EXPECT_FALSE(Window.Fullscreen());
+  EXPECT_EQ(P.LogStartingWith("OpenWindow"),
+            (Steps{"OpenWindow Quillmoor 800x600x32 switched refused",
+                   "OpenWindow Quillmoor 800x600x32 windowed"}));
   EXPECT_TRUE(P.LogStartingWith("ShowCursor").empty());
-
-  // The desktop mode was never changed, so the teardown leaves it alone.
-  DestroyRenderWindow();
-  EXPECT_TRUE(P.LogStartingWith("RestoreDisplayMode").empty());
+  Window.Close();
   ExpectNothingLeft();
 }
 
 TEST_F(WindowTest, RefusedFullscreenAnsweredNoSaysGoodByeAndLeavesNothing) {
-  P.Fail(TWindowStep::ChangeDisplayMode);
+  P.RefuseModes = true;
   P.Answers = {TMessageResult::No};
-  EXPECT_EQ(CreateRenderWindow("Quillmoor", 1600, 1200, 16, true), TWindowFailure::ModeDeclined);
+  EXPECT_EQ(Window.Open("Quillmoor", 1600, 1200, 16, true), TWindowFailure::ModeDeclined);
   ASSERT_EQ(P.MessageBoxes.size(), 2u);
   EXPECT_EQ(P.MessageBoxes[1].Text, "Good bye.");
   EXPECT_EQ(P.MessageBoxes[1].Caption, "Quillmoor");
   EXPECT_EQ(P.MessageBoxes[1].Icon, TMessageIcon::Error);
-  EXPECT_TRUE(P.LogStartingWith("CreateWindow").empty());
-  EXPECT_TRUE(P.LogStartingWith("RestoreDisplayMode").empty());
+  EXPECT_EQ(P.LogStartingWith("OpenWindow").size(), 1u);
+  EXPECT_FALSE(Window.IsOpen());
+  // Closing a window that is not open reaches nothing.
+  Window.Close();
+  EXPECT_TRUE(P.LogStartingWith("CloseWindow").empty());
   ExpectNothingLeft();
 }
 
-TEST_F(WindowTest, RegisterFailureReportsAndCreatesNothing) {
-  P.Fail(TWindowStep::RegisterWindowClass);
-  EXPECT_EQ(CreateRenderWindow("Quillmoor", 640, 480, 32, true), TWindowFailure::ClassRegistration);
-  ASSERT_EQ(P.MessageBoxes.size(), 1u);
-  EXPECT_EQ(P.MessageBoxes[0].Text, "Could not register the window class.");
-  EXPECT_EQ(P.MessageBoxes[0].Icon, TMessageIcon::Error);
-  EXPECT_EQ(P.Log.size(), 2u);  // the failed step and its message
-  ExpectNothingLeft();
-}
-
-// Each failure of the window system's creation: its message comes after a
-// teardown of exactly what it left, in both modes, so the desktop is back
-// before the viewer reads it.
-TEST_F(WindowTest, EveryCreationFailureTearsDownThenReports) {
-  const Steps WindowOnly = {"DestroyWindow", "UnregisterWindowClass"};
+// Each failure of the opening, in both modes: the window system has closed
+// what it made, then the viewer reads the failure's own text; the pointer
+// never hid.
+TEST_F(WindowTest, EveryOpeningFailureIsToldWithItsOwnText) {
   const struct {
     TWindowFailure Failure;
     const char *Text;
-    Steps Released;
+    TMessageIcon Icon;
   } Cases[] = {
-      {TWindowFailure::WindowCreation,
-       "Window could not be created for some reason.",
-       {"UnregisterWindowClass"}},
-      {TWindowFailure::DeviceContext, "Could not create a GL device context.", WindowOnly},
-      {TWindowFailure::PixelFormatChoice, "Could not find any suitable pixel format.", WindowOnly},
-      {TWindowFailure::PixelFormatSet, "Could not set a pixel format.", WindowOnly},
-      {TWindowFailure::Context, "Could not create a GL rendering context.", WindowOnly},
-      {TWindowFailure::Activation,
-       "Could not activate the GL rendering context.",
-       {"ReleaseCurrent", "DeleteContext", "DestroyWindow", "UnregisterWindowClass"}},
+      {TWindowFailure::ClassRegistration, "Could not register the window class.",
+       TMessageIcon::Error},
+      {TWindowFailure::WindowCreation, "Window could not be created for some reason.",
+       TMessageIcon::Warning},
+      {TWindowFailure::DeviceContext, "Could not create a GL device context.",
+       TMessageIcon::Warning},
+      {TWindowFailure::PixelFormatChoice, "Could not find any suitable pixel format.",
+       TMessageIcon::Warning},
+      {TWindowFailure::Context, "Could not create a GL rendering context.", TMessageIcon::Warning},
+      {TWindowFailure::Activation, "Could not activate the GL rendering context.",
+       TMessageIcon::Warning},
   };
   for (const auto &Case : Cases) {
     EXPECT_STREQ(WindowFailureText(Case.Failure), Case.Text);
     for (const bool AskFullscreen : {false, true}) {
       SCOPED_TRACE(std::string(Case.Text) + (AskFullscreen ? " fullscreen" : " windowed"));
-      StartOver();
-      P.CreationFailure = Case.Failure;
-      EXPECT_EQ(CreateRenderWindow("Quillmoor", 640, 480, 32, AskFullscreen), Case.Failure);
+      P = TScriptedPlatform();
+      P.OpenFailure = Case.Failure;
+      EXPECT_EQ(Window.Open("Quillmoor", 640, 480, 32, AskFullscreen), Case.Failure);
+      EXPECT_FALSE(Window.IsOpen());
       ASSERT_EQ(P.MessageBoxes.size(), 1u);
       EXPECT_EQ(P.MessageBoxes[0].Text, Case.Text);
       EXPECT_EQ(P.MessageBoxes[0].Caption, "Quillmoor");
-      EXPECT_EQ(P.MessageBoxes[0].Icon, TMessageIcon::Warning);
-      EXPECT_EQ(P.Log.back(), std::string("MessageBox ") + Case.Text);
-      // What the teardown released, after the failed creation.
-      const auto Created = std::find_if(P.Log.begin(), P.Log.end(), [](const std::string &E) {
-        return E.compare(0, 12, "CreateWindow") == 0;
-      });
-      ASSERT_NE(Created, P.Log.end());
-      Steps Released(Created + 1, P.Log.end() - 1);
-      if (AskFullscreen) {
-        ASSERT_GE(Released.size(), 2u);
-        EXPECT_EQ(Steps(Released.begin(), Released.begin() + 2),
-                  (Steps{"RestoreDisplayMode", "ShowCursor true"}));
-        Released.erase(Released.begin(), Released.begin() + 2);
-      }
-      EXPECT_EQ(Released, Case.Released);
-      EXPECT_TRUE(P.LogStartingWith("ShowWindow").empty());
+      EXPECT_EQ(P.MessageBoxes[0].Icon, Case.Icon);
+      EXPECT_EQ(P.Log.size(), 2u);  // the failed opening and its message
       ExpectNothingLeft();
     }
   }
+  EXPECT_EQ(WindowFailureText(TWindowFailure::NoFailure), nullptr);
 }
 
-TEST_F(WindowTest, TeardownFailuresAreReportedAndTheTeardownGoesOn) {
+TEST_F(WindowTest, CloseFailuresAreReportedAndTheCloseGoesOn) {
   const struct {
-    TWindowStep Step;
-    const char *Text;
+    TWindowCloseFailures Failed;
+    Steps Texts;
   } Cases[] = {
-      {TWindowStep::ReleaseCurrent, "Release of DC and RC failed."},
-      {TWindowStep::DeleteContext, "Could not relase RC."},
-      {TWindowStep::DestroyWindow, "Could not release hWnd."},
-      {TWindowStep::UnregisterWindowClass, "Could not unregister class."},
+      {{true, false}, {"Release of DC and RC failed."}},
+      {{false, true}, {"Could not unregister class."}},
+      {{true, true}, {"Release of DC and RC failed.", "Could not unregister class."}},
   };
   for (const auto &Case : Cases) {
-    SCOPED_TRACE(WindowStepName(Case.Step));
-    StartOver();
-    ASSERT_EQ(CreateRenderWindow("Quillmoor", 640, 480, 32, false), TWindowFailure::NoFailure);
-    P.Fail(Case.Step);
-    DestroyRenderWindow();
-    ASSERT_EQ(P.MessageBoxes.size(), 1u);
-    EXPECT_EQ(P.MessageBoxes[0].Text, Case.Text);
-    EXPECT_EQ(P.MessageBoxes[0].Icon, TMessageIcon::Error);
-    // The last step of the teardown always runs.
-    EXPECT_EQ(P.LogStartingWith("UnregisterWindowClass").size(), 1u);
-    EXPECT_EQ(P.LogStartingWith("DestroyWindow").size(), 1u);
-    const TRenderWindowState &Window = RenderWindowState();
-    EXPECT_FALSE(Window.WindowHandle || Window.RenderContext);
+    SCOPED_TRACE(Case.Texts.back());
+    P = TScriptedPlatform();
+    ASSERT_EQ(Window.Open("Quillmoor", 640, 480, 32, true), TWindowFailure::NoFailure);
+    P.CloseFailures = Case.Failed;
+    Window.Close();
+    Steps Texts;
+    for (const auto &Box : P.MessageBoxes) {
+      Texts.push_back(Box.Text);
+      EXPECT_EQ(Box.Icon, TMessageIcon::Error);
+    }
+    EXPECT_EQ(Texts, Case.Texts);
+    EXPECT_FALSE(Window.IsOpen());
+    EXPECT_EQ(P.CursorCounter, 0);
+    // A second close reaches nothing.
+    Window.Close();
+    EXPECT_EQ(P.LogStartingWith("CloseWindow").size(), 1u);
   }
 }
 
@@ -254,12 +220,12 @@ TEST_F(WindowTest, AResizeLeavesTheFilmsViewAlone) {
 
 TEST_F(WindowTest, CloseAndQuitEndTheRunAndKeepTheWindow) {
   for (const TWindowEvent &Ending : {CloseEvent(), QuitEvent()}) {
-    StartOver();
-    ASSERT_EQ(CreateRenderWindow("Quillmoor", 640, 480, 32, false), TWindowFailure::NoFailure);
+    ResetDemoState();
+    ASSERT_EQ(Window.Open("Quillmoor", 640, 480, 32, false), TWindowFailure::NoFailure);
     HandleWindowEvent(Ending);
     EXPECT_TRUE(RunState().Done);
-    EXPECT_TRUE(P.WindowExists);
-    DestroyRenderWindow();
+    EXPECT_TRUE(P.WindowOpen);
+    Window.Close();
   }
 }
 

@@ -5,10 +5,11 @@
 #include "UMOgl.h"
 #include "UMTextures.h"
 #include "film/Precompute.h"
+#include "platform/GlArrayCalls.h"
 
-void SetFilmView() {
-  Ogl->ViewWidth = Ogl->ModeWidth;
-  Ogl->ViewHeight = Ogl->ModeHeight;
+void SetFilmView(int32_t Width, int32_t Height) {
+  Ogl->ViewWidth = static_cast<uint32_t>(Width);
+  Ogl->ViewHeight = static_cast<uint32_t>(Height);
 }
 
 bool InitFilmContext(int32_t Width, int32_t Height) {
@@ -18,14 +19,13 @@ bool InitFilmContext(int32_t Width, int32_t Height) {
 
 void StartFilmPicture() { glLineWidth(FilmLineWidth); }
 
-bool SetUpFilm(TFilm &Film, int32_t Width, int32_t Height, void (*Leader)(void *Context),
-               void *LeaderContext) {
+bool SetUpFilm(TFilm &Film, int32_t Width, int32_t Height, TGlProcLookup Lookup,
+               void (*Leader)(void *Context), void *LeaderContext) {
   if (!Ogl) Ogl = new TOgl;
-  Ogl->ModeWidth = static_cast<uint32_t>(Width);
-  Ogl->ModeHeight = static_cast<uint32_t>(Height);
-  Ogl->ModeBits = 32;
-  SetFilmView();
-  if (!InitFilmContext(Width, Height) || !Precompute(Film)) return false;
+  SetFilmView(Width, Height);
+  if (!InitFilmContext(Width, Height)) return false;
+  LoadGlArrayCalls(Lookup);
+  if (!Precompute(Film)) return false;
   if (Leader) Leader(LeaderContext);
   StartFilmPicture();
   return true;

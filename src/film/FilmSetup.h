@@ -1,17 +1,19 @@
 // The film's set-up: every step between a fresh GL context and the first
 // film frame that decides how the frames look (view size, viewport and
 // perspective, initial GL state, the precomputation, the line width). The
-// demo's runner and render window take these steps one by one around the
-// window, the music and the countdown; an offline run takes them all through
+// demo's runner takes these steps one by one around the window, the music
+// and the countdown; an offline run takes them all through
 // SetUpFilm. Both call the same code, so a frame rendered offline is the
 // demo's frame at that instant.
 #pragma once
 
 #include <cstdint>
 
-// The 2-D drawing space takes the chosen mode's size; it keeps it when the
-// window is later resized.
-void SetFilmView();
+#include "platform/GlContext.h"
+
+// The 2-D drawing space takes the chosen mode's size, Width x Height; it
+// keeps it when the window is later resized.
+void SetFilmView(int32_t Width, int32_t Height);
 
 // With the context current: viewport and 45-degree perspective for a Width x
 // Height client area, then the initial GL state. False when the initial state
@@ -25,14 +27,16 @@ void StartFilmPicture();
 struct TFilm;
 
 // An offline run's whole set-up, in the demo's order, in a current context
-// with a platform backend set, into a new film record: creates Ogl when there is none with a Width
-// x Height x 32 mode, SetFilmView, InitFilmContext, Precompute, then Leader (when given: the
-// countdown frames, drawn as the demo draws them before the line width changes), then
-// StartFilmPicture. Leaves the pixel projection in force, as between frames. False when the
-// precomputation failed (a texture could not be set up; the platform's MessageBox has been told
-// why).
-bool SetUpFilm(TFilm &Film, int32_t Width, int32_t Height, void (*Leader)(void *Context) = nullptr,
-               void *LeaderContext = nullptr);
+// with a platform backend set, into a new film record: creates Ogl when there
+// is none, SetFilmView, InitFilmContext for Width x Height, the context's
+// entry points looked up through Lookup (LoadGlArrayCalls), Precompute, then
+// Leader (when given: the countdown frames, drawn as the demo draws them
+// before the line width changes), then StartFilmPicture. Leaves the pixel
+// projection in force, as between frames. False when the precomputation
+// failed (a texture could not be set up; the platform's MessageBox has been
+// told why).
+bool SetUpFilm(TFilm &Film, int32_t Width, int32_t Height, TGlProcLookup Lookup,
+               void (*Leader)(void *Context) = nullptr, void *LeaderContext = nullptr);
 
 // Frees the Ogl that SetUpFilm created. The film's record (and with it the
 // textures' pixels) goes with its owner, its GL names with the context.

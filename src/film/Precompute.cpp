@@ -4,8 +4,6 @@
 
 #include "UMOgl.h"
 #include "UMTextures.h"
-#include "platform/GlArrayCalls.h"
-#include "platform/Platform.h"
 #include "platform/RendererKind.h"
 #include "scenes/BlobField.h"
 #include "scenes/DisplayLists.h"
@@ -13,19 +11,19 @@
 #include "scenes/Profile.h"
 #include "scenes/UAWorms.h"
 
-bool Precompute(TFilm &Film) {
+bool Precompute(TFilm &Film, bool (*StopRequested)()) {
   // The steps reseed the generator as they go; the film goes on from where
   // they leave it.
   const TFilmGenerator Generator(Film);
   Film.Path = DecideRenderPath();
-  LoadGlArrayCalls(&PlatformGlEntry);
   // A stop signal ends the set-up between its longer steps (each a tenth
   // of a second or two), not after the last.
+  const auto Stopped = [StopRequested] { return StopRequested && StopRequested(); };
   BuildProfile(Film.Profile);
   InitBlobs(Film);
-  if (PlatformStopRequested()) return false;
+  if (Stopped()) return false;
   BuildDisplayLists(Film);
-  if (PlatformStopRequested() || !SetUpTextures(Film.Textures)) return false;
+  if (Stopped() || !SetUpTextures(Film.Textures)) return false;
   InitWormTracks(Film);
   Ogl->BeginOrtho();
   glDisable(GL_TEXTURE_2D);

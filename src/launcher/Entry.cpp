@@ -6,7 +6,6 @@
 #include "UMMath.h"
 #include "UMOgl.h"
 #include "UMTextures.h"
-#include "launcher/DialogFlags.h"
 #include "launcher/SettingsDialog.h"
 #include "platform/Platform.h"
 #include "platform/Randomize.h"
@@ -28,19 +27,16 @@ void WarnOfShortMusic(const char *Path) {
 }
 }  // namespace
 
-bool RunLauncher() {
-  bool Ok = true;
+std::optional<TRunOutcome> RunLauncher() {
   Randomize();
+  const std::optional<TRunOptions> Options = ShowDisplaySettings();
+  if (!Options) return std::nullopt;
+  WarnOfShortMusic("music.mp3");  // the file the runner plays
   Ogl = new TOgl;
-  ShowDisplaySettings();
-  if (OkPressed) {
-    WarnOfShortMusic("music.mp3");  // the file the runner plays
-    RunDemo(RealRunnerCalls());
-    Ok = !RunDemoFailed();
-    // The runner hid the pointer for the film.
-    Platform().ShowCursor(true);
-  }
+  const TRunOutcome Outcome = RunDemo(*Options, RealRunnerCalls());
+  // The runner hid the pointer for the film.
+  Platform().ShowCursor(true);
   delete Ogl;
   Ogl = nullptr;
-  return Ok;
+  return Outcome;
 }

@@ -1,7 +1,11 @@
-// The program's steps from start to end: seed the generator, create the
-// view object, ask for the display settings, run the demo if the viewer
-// confirmed, then give back what the run took. False when the run ended on a
-// failure the viewer was shown.
+// The program's steps from start to end: seed the generator, ask for the
+// display settings, run the demo if the viewer confirmed (with the view
+// object it draws through), then give back what the run took. Returns the
+// run's outcome, or nothing when the viewer closed the dialog.
 #pragma once
 
-bool RunLauncher();
+#include <optional>
+
+#include "runner/RunOptions.h"
+
+std::optional<TRunOutcome> RunLauncher();

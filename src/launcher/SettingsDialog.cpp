@@ -5,8 +5,6 @@
 #include <chrono>
 #include <thread>
 
-#include "UMOgl.h"
-#include "UMTypes.h"
 #include "launcher/DialogFlags.h"
 #include "launcher/DialogFrame.h"
 #include "launcher/DialogIcon.h"
@@ -43,16 +41,16 @@ void FillList(TForm1 &Form) {
   for (const TDisplayMode &Mode : DisplayModes) Form.ListBox1->add(DisplayModeText(Mode).c_str());
 }
 
-void StoreChoice(const TForm1 &Form) {
+TRunOptions ReadChoice(const TForm1 &Form) {
   const TDisplayMode Mode = SelectedMode(Form);
-  Ogl->ModeWidth = static_cast<uint32_t>(Mode.Width);
-  Ogl->ModeHeight = static_cast<uint32_t>(Mode.Height);
-  Ogl->ModeBits = static_cast<uint32_t>(Mode.Bits);
-  RunState().Fullscreen = Form.CheckBox1->value() != 0;
+  TRunOptions Options;
+  Options.Mode = TFilmMode{Mode.Width, Mode.Height, Mode.Bits};
+  Options.Fullscreen = Form.CheckBox1->value() != 0;
   // The run's window and boxes go to the monitor the dialog stood on.
   int CentreX = 0, CentreY = 0;
   if (HasPlatform() && DialogCentreOnDesktop(Form, CentreX, CentreY))
     Platform().SetHomeScreen(CentreX, CentreY);
+  return Options;
 }
 }  // namespace
 
@@ -62,29 +60,29 @@ TDisplayMode SelectedMode(const TForm1 &Form) {
   return DisplayModes[static_cast<size_t>(Row)];
 }
 
-void PollDialog(TForm1 &Form) {
+void PollDialog(TForm1 &Form, const TDialogFinish &Finish) {
   Fl::check();
   // A stop signal closes the dialog the way its close button does.
-  if (StopSignal() != 0 && !DialogClosed) Form.Close();
+  if (StopSignal() != 0 && !Finish.Closed) Form.Close();
   std::this_thread::sleep_for(PollSleep);
 }
 
-void ShowDisplaySettings() {
+std::optional<TRunOptions> ShowDisplaySettings() {
+  TDialogFinish Finish;
   auto *Form1 = new TForm1(DialogScale());
   const TDialogCloser Closer(Form1);
   Form1->label("Display settings");
-  Form1->OnClose(FormClose);
-  Form1->Button1->callback(Button1Click);
-  Form1->Button2->callback(Button2Click);
+  Form1->OnClose(FormClose, &Finish);
+  Form1->Button1->callback(Button1Click, &Finish);
+  Form1->Button2->callback(Button2Click, &Finish);
   FillList(*Form1);
   Form1->ListBox1->SelectRow(DefaultModeRow);
   // The class name ties the dialog to the desktop entry's icon.
   Form1->xclass("quillmoor");
   SetDialogIcon(*Form1);
   Form1->show();
-  DialogClosed = false;
-  OkPressed = false;
-  do PollDialog(*Form1);
-  while (!DialogClosed);
-  StoreChoice(*Form1);
+  do PollDialog(*Form1, Finish);
+  while (!Finish.Closed);
+  if (!Finish.OkPressed) return std::nullopt;
+  return ReadChoice(*Form1);
 }

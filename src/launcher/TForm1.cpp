@@ -85,6 +85,6 @@ void TForm1::Close() { CloseRequested(this, nullptr); }
 void TForm1::CloseRequested(Fl_Widget *Window, void *) {
   auto *Form = static_cast<TForm1 *>(Window);
   TCloseAction Action = TCloseAction::Hide;
-  if (Form->CloseHandler != nullptr) Form->CloseHandler(Form, Action);
+  if (Form->CloseHandler != nullptr) Form->CloseHandler(Form, Form->CloseData, Action);
   if (Action == TCloseAction::Hide) Form->hide();
 }

@@ -18,9 +18,12 @@ public:
   // too low for it the list is shorter (see DialogFit.h).
   explicit TForm1(int Scale = 1);
 
-  // The close event: the title-bar close button or Alt+F4. The handler may
-  // refuse it; otherwise the window hides.
-  void OnClose(void (*Handler)(Fl_Widget *, TCloseAction &)) { CloseHandler = Handler; }
+  // The close event: the title-bar close button or Alt+F4. The handler,
+  // given Data, may refuse it; otherwise the window hides.
+  void OnClose(void (*Handler)(Fl_Widget *, void *Data, TCloseAction &), void *Data) {
+    CloseHandler = Handler;
+    CloseData = Data;
+  }
   // Asks the window to close, as the window system would.
   void Close();
 
@@ -37,5 +40,6 @@ public:
 private:
   static void CloseRequested(Fl_Widget *Window, void *);
 
-  void (*CloseHandler)(Fl_Widget *, TCloseAction &) = nullptr;
+  void (*CloseHandler)(Fl_Widget *, void *, TCloseAction &) = nullptr;
+  void *CloseData = nullptr;
 };

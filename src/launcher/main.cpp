@@ -17,7 +17,7 @@ int main(int argc, char *argv[]) {
   if (ReadCommandLine(argc, argv, ArgumentStatus) == TCommandLineAction::Exit)
     return ArgumentStatus;
   TSdlPlatform &Backend = SdlPlatform();
-  SetPlatform(&Backend, &Backend);
+  SetPlatform(&Backend);
   // A stop signal ends a wait on the sound server at once.
   SetSoundWaitInterrupt([] { return StopSignal() != 0; });
   // The dialog needs the display; without one say so instead of leaving it
@@ -27,8 +27,7 @@ int main(int argc, char *argv[]) {
     std::fprintf(stderr, "Quillmoor: Could not open the display \"%s\".\n", Name ? Name : "");
     return 1;
   }
-  const bool Ok = RunLauncher();
+  const std::optional<TRunOutcome> Outcome = RunLauncher();
   Backend.Shutdown();
-  const int Signal = StopSignal();
-  return Signal != 0 ? 128 + Signal : (Ok ? 0 : 1);
+  return ExitStatus(Outcome, StopSignal());
 }

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "platform/GlContext.h"
+
 struct TGlArrayCalls {
   PFNGLMULTIDRAWARRAYSPROC MultiDrawArrays = nullptr;
   PFNGLGENBUFFERSPROC GenBuffers = nullptr;
@@ -21,10 +23,6 @@ struct TGlArrayCalls {
   // context that may be gone, so their holders make new ones.
   uint32_t Generation = 0;
 };
-
-// Finds an entry point of the current context by name (SDL_GL_GetProcAddress,
-// eglGetProcAddress); null when there is none.
-using TGlProcLookup = void *(*)(const char *Name);
 
 // Looks the entry points up for the context now current. They are used only
 // when the context reports GL 1.5 or later, every one is found and

@@ -5,7 +5,6 @@
 
 namespace {
 TPlatform *CurrentBackend = nullptr;
-TWindowSystem *CurrentWindows = nullptr;
 
 [[noreturn]] void Missing(const char *What) {
   std::fprintf(stderr, "quillmoor: no %s was set\n", What);
@@ -19,19 +18,13 @@ TPlatform &Platform() {
 }
 
 TWindowSystem &WindowSystem() {
-  if (!CurrentWindows) Missing("window system");
-  return *CurrentWindows;
+  TWindowSystem *Windows = Platform().Windows();
+  if (!Windows) Missing("window system");
+  return *Windows;
 }
 
 bool HasPlatform() { return CurrentBackend != nullptr; }
 
-void *PlatformGlEntry(const char *Name) {
-  return CurrentBackend ? CurrentBackend->GetProcAddress(Name) : nullptr;
-}
-
 bool PlatformStopRequested() { return CurrentBackend && CurrentBackend->StopRequested(); }
 
-void SetPlatform(TPlatform *Backend, TWindowSystem *Windows) {
-  CurrentBackend = Backend;
-  CurrentWindows = Windows;
-}
+void SetPlatform(TPlatform *Backend) { CurrentBackend = Backend; }

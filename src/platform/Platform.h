@@ -1,12 +1,14 @@
 // The seam between the film and the machine it runs on, in two parts: what
 // the runner and the scenes use while the film plays (clocks, the window's
-// events, the buffer swap, the cursor, message boxes), and the window-system
-// steps the render window is built from. The demo runs on the SDL backend,
+// events, the cursor, message boxes), and the window system that opens and
+// closes the render window and has its GL context (GlContext.h). The demo runs on the SDL backend,
 // which has both, tests on a scripted one, and the capture tool on a headless
 // one that never builds a window and so has only the first.
 #pragma once
 
 #include <cstdint>
+
+#include "platform/GlContext.h"
 
 // Virtual-key codes the film and the backends name.
 enum : uint32_t { VK_ESCAPE = 0x1B, VK_F4 = 0x73, VK_F10 = 0x79 };
@@ -30,6 +32,8 @@ struct TWindowEvent {
   int Width = 0;
   int Height = 0;
 };
+
+class TWindowSystem;
 
 enum class TMessageIcon { Error, Warning };
 enum class TMessageButtons { Ok, YesNo };
@@ -55,78 +59,85 @@ public:
   virtual TMessageResult MessageBox(const char *Text, const char *Caption, TMessageIcon Icon,
                                     TMessageButtons Buttons) = 0;
 
-  // Presents the back buffer.
-  virtual void SwapBuffers() = 0;
-  // The size in pixels of what GL draws into for the render window (on a
-  // scaled desktop more than its size in window units); false when there is
-  // no window, or the backend's drawable is the film's own size.
-  virtual bool GetDrawableSize(int &, int &) { return false; }
   // The point of the desktop (the dialog's centre) whose monitor the run's
   // window and message boxes go to; the first monitor until it is given.
   virtual void SetHomeScreen(int, int) {}
-  // An entry point of the current GL context beyond GL 1.1, by name; null
-  // when the context or the backend has none.
-  virtual void *GetProcAddress(const char *) { return nullptr; }
   // Whether a stop signal (or the like) has asked the run to end: the
   // set-up looks between its steps, which no event loop polls.
   virtual bool StopRequested() { return false; }
+
+  // The backend's window system; null for a backend that builds no window
+  // (the capture tool's).
+  virtual TWindowSystem *Windows() { return nullptr; }
 };
 
-// Why the render window is not there. The window system's CreateWindow
-// answers NoFailure or the first of its own steps that failed (Window to
-// Activation); the render window adds the steps around it.
+// The render window the runner asks for: a client area of the film's mode
+// (Width x Height), in a window or covering the home monitor; fullscreen
+// either at the monitor's own mode or, with SwitchMode, with the display
+// switched to the film's mode, Bits included. A window on the desktop has
+// the desktop's colours (the presenter draws a shallower mode's colours in
+// a framebuffer of their own).
+struct TWindowRequest {
+  const char *Title = "";
+  int Width = 0;
+  int Height = 0;
+  int Bits = 32;
+  bool Fullscreen = false;
+  bool SwitchMode = false;
+};
+
+// Why the render window is not there: NoFailure, or the first step of the
+// opening that failed, in the order they are taken. ModeDeclined is the
+// render window's answer after its question, never the window system's.
 enum class TWindowFailure {
   NoFailure,
-  ClassRegistration,  // no window system to register with
+  ClassRegistration,  // no window system to open a window on
+  ModeRefused,        // the display does not run the mode asked to switch to
   ModeDeclined,       // the viewer declined a window in place of a refused mode
   WindowCreation,     // no window
   DeviceContext,      // no native drawable for the window
   PixelFormatChoice,  // no double-buffered RGBA format with a 16-bit depth buffer
-  PixelFormatSet,     // the format could not be given to the window
   Context,            // no GL context
   Activation,         // the context could not be made current
-  FilmSetup,          // the film's view or GL state could not be set up
 };
 
-// The window-system steps of the render window, in the order it takes them.
-// Each returns false on failure.
+// The steps of a close that failed; the close goes on past each.
+struct TWindowCloseFailures {
+  bool ReleaseCurrent = false;  // the context could not be made not current
+  bool WindowSystem = false;    // the window system could not be shut down
+};
+
+// The window system: one call opens the render window, one closes it.
 class TWindowSystem {
 public:
   virtual ~TWindowSystem() = default;
 
-  // Brings up the window system; from then on PollEvent reports the render
-  // window's events.
-  virtual bool RegisterWindowClass() = 0;
-  virtual bool UnregisterWindowClass() = 0;
-  // True only when the display really runs the requested mode.
-  virtual bool ChangeDisplayMode(int Width, int Height, int Bits) = 0;
-  virtual bool RestoreDisplayMode() = 0;
-  // Creates the (hidden) window with a double-buffered RGBA GL context (a
-  // 16-bit depth buffer, the colour of Bits) current on it: fullscreen, the
-  // window that ChangeDisplayMode made, or without one a window covering
-  // the home monitor at the monitor's own mode; windowed, a client area of
-  // Width x Height at the home monitor's top-left corner (shown smaller,
-  // with its shape kept, when it would not fit there). On failure,
-  // what was made stays for the teardown: the window from DeviceContext on,
-  // the context too on Activation.
-  virtual TWindowFailure CreateWindow(const char *Title, int Width, int Height, int Bits,
-                                      bool Fullscreen) = 0;
-  virtual void ShowWindow() = 0;  // shown, in front, with keyboard focus
-  virtual bool ReleaseCurrent() = 0;
-  virtual bool DeleteContext() = 0;
-  virtual bool DestroyWindow() = 0;
+  // Brings up the window system, switches the display's mode when asked,
+  // creates the window with a double-buffered RGBA GL context (a 16-bit
+  // depth buffer, the colour of the display's mode) current on it and shows
+  // it in front with keyboard focus; from then on PollEvent reports its
+  // events.
+  // Windowed, the client area is Width x Height at the home monitor's
+  // top-left corner (shown smaller, with its shape kept, when it would not
+  // fit there). A switch the display does not really run answers
+  // ModeRefused. On any failure nothing is left open and the desktop's mode
+  // is back.
+  virtual TWindowFailure OpenWindow(const TWindowRequest &Request) = 0;
+  // Puts the desktop's mode back, releases the context, destroys the window
+  // and shuts the window system down; says which of those steps failed.
+  virtual TWindowCloseFailures CloseWindow() = 0;
+  // The GL context of the open window.
+  virtual TGlContext &Context() = 0;
 };
 
-// The backends in use. Set once by the program's entry (or a test); a
-// backend without windows leaves the window system unset.
+// The backend in use. Set once by the program's entry (or a test).
 TPlatform &Platform();
+// The backend's window system; a backend without one aborts the program
+// with a message.
 TWindowSystem &WindowSystem();
-void SetPlatform(TPlatform *Backend, TWindowSystem *Windows = nullptr);
+void SetPlatform(TPlatform *Backend);
 // Whether a backend is set (the scene tests draw without one).
 bool HasPlatform();
-// An entry point of the current GL context by name, through the backend in
-// use; null without a backend or an entry point of that name.
-void *PlatformGlEntry(const char *Name);
 // Whether the backend in use has been asked to stop the run; false without
 // a backend.
 bool PlatformStopRequested();

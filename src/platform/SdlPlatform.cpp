@@ -109,9 +109,11 @@ int TSdlPlatform::HomeDisplay() const {
   return 0;
 }
 
-void *TSdlPlatform::GetProcAddress(const char *Name) {
-  return RenderContext ? SDL_GL_GetProcAddress(Name) : nullptr;
-}
+namespace {
+void *SdlGlEntry(const char *Name) { return SDL_GL_GetProcAddress(Name); }
+}  // namespace
+
+TGlProcLookup TSdlPlatform::ProcLookup() const { return RenderContext ? &SdlGlEntry : nullptr; }
 
 void TSdlPlatform::Shutdown() {
   if (RenderContext) {

@@ -1,40 +1,43 @@
 // The SDL2 backend of the platform seam, both its halves (message boxes
 // through FLTK).
 //
-// How the window-system steps map onto SDL:
-//   RegisterWindowClass    SDL_InitSubSystem(SDL_INIT_VIDEO): fails without a
-//                          usable display ("Could not register the window
-//                          class."); from then on PollEvent reports the
-//                          render window's events.
-//   ChangeDisplayMode      the mode must be in the display's list; then the
-//                          fullscreen GL window is created in it (SDL switches
-//                          modes only through a fullscreen window) and the
-//                          switch counts only if the display really runs the
-//                          mode afterwards (under SDL's Wayland driver, which
-//                          fakes mode changes by scaling: if the window runs
-//                          it). Anything less is a refusal. On
-//                          X11 the mode guardian (SdlModeGuardian.h) is
-//                          started first, and no guardian means a refusal.
-//   CreateWindow           SDL_CreateWindow, hidden, or adopts the fullscreen
-//                          window made above; fullscreen without it is
-//                          SDL's fullscreen-desktop window on the home
-//                          monitor (the one the dialog stood on), which
-//                          keeps the monitor's mode. SDL's offscreen and dummy
-//                          drivers count as failures: nobody would see the
-//                          film. If SDL finds no GL visual it retries without
-//                          GL so the failure is reported as a pixel-format
-//                          one. Then SDL_GetWindowWMInfo (the window's native
-//                          drawable), the GL visual SDL picked at creation
-//                          (colour from the mode's depth, 16-bit depth
-//                          buffer, double buffered, no destination alpha),
-//                          SDL_GL_CreateContext (a compatibility context) and
-//                          SDL_GL_MakeCurrent, which also asks for vsync.
-//   ReleaseCurrent         SDL_GL_MakeCurrent(window, nullptr).
-//   DeleteContext          SDL_GL_DeleteContext.
-//   DestroyWindow          SDL_DestroyWindow.
-//   UnregisterWindowClass  SDL_QuitSubSystem(SDL_INIT_VIDEO).
-//   RestoreDisplayMode     leaves fullscreen, which puts the desktop mode back,
-//                          then tells the guardian to end quietly.
+// How the window system's two calls map onto SDL:
+//   OpenWindow   the steps below in order; a failed one closes what the
+//                ones before made.
+//     StartVideo         SDL_InitSubSystem(SDL_INIT_VIDEO): fails without a
+//                        usable display ("Could not register the window
+//                        class."); from then on PollEvent reports the
+//                        render window's events.
+//     ChangeDisplayMode  (only when the switch is asked for) the mode must
+//                        be in the display's list; then the fullscreen GL
+//                        window is created in it (SDL switches modes only
+//                        through a fullscreen window) and the switch counts
+//                        only if the display really runs the mode
+//                        afterwards (under SDL's Wayland driver, which fakes
+//                        mode changes by scaling: if the window runs it).
+//                        Anything less is a refusal, after which video is
+//                        shut down again. On X11 the mode guardian
+//                        (SdlModeGuardian.h) is started first, and no
+//                        guardian means a refusal.
+//     CreateWindow       SDL_CreateWindow, hidden, or adopts the fullscreen
+//                        window made above; fullscreen without it is SDL's
+//                        fullscreen-desktop window on the home monitor (the
+//                        one the dialog stood on), which keeps the monitor's
+//                        mode. SDL's offscreen and dummy drivers count as
+//                        failures: nobody would see the film. If SDL finds no
+//                        GL visual it retries without GL so the failure is
+//                        reported as a pixel-format one. Then
+//                        SDL_GetWindowWMInfo (the window's native drawable),
+//                        the GL visual SDL picked at creation (colour from
+//                        the mode's depth, 16-bit depth buffer, double
+//                        buffered, no destination alpha),
+//                        SDL_GL_CreateContext (a compatibility context) and
+//                        SDL_GL_MakeCurrent, which also asks for vsync.
+//     ShowWindow         shown, raised, the screen saver held off.
+//   CloseWindow  leaves fullscreen, which puts the desktop mode back, and
+//                tells the guardian to end quietly; SDL_GL_MakeCurrent(window,
+//                nullptr), SDL_GL_DeleteContext, SDL_DestroyWindow,
+//                SDL_QuitSubSystem(SDL_INIT_VIDEO).
 //
 // A failed SDL call is reported with SDL_GetError() on standard error.
 //
@@ -51,7 +54,7 @@
 
 #include "platform/Platform.h"
 
-class TSdlPlatform : public TPlatform, public TWindowSystem {
+class TSdlPlatform : public TPlatform, public TWindowSystem, public TGlContext {
 public:
   TSdlPlatform();
 
@@ -68,20 +71,14 @@ public:
   TMessageResult MessageBox(const char *Text, const char *Caption, TMessageIcon Icon,
                             TMessageButtons Buttons) override;
 
-  bool RegisterWindowClass() override;
-  bool UnregisterWindowClass() override;
-  bool ChangeDisplayMode(int Width, int Height, int Bits) override;
-  bool RestoreDisplayMode() override;
-  TWindowFailure CreateWindow(const char *Title, int Width, int Height, int Bits,
-                              bool Fullscreen) override;
-  void ShowWindow() override;
-  bool ReleaseCurrent() override;
-  bool DeleteContext() override;
-  bool DestroyWindow() override;
+  TWindowFailure OpenWindow(const TWindowRequest &Request) override;
+  TWindowCloseFailures CloseWindow() override;
+  TGlContext &Context() override { return *this; }
+  TWindowSystem *Windows() override { return this; }
 
   void SwapBuffers() override;
-  void *GetProcAddress(const char *Name) override;
   bool GetDrawableSize(int &Width, int &Height) override;
+  TGlProcLookup ProcLookup() const override;
   void SetHomeScreen(int X, int Y) override;
 
   // The render window, or null.
@@ -93,6 +90,17 @@ public:
   void EmergencyRestore();
 
 private:
+  // The steps of OpenWindow and CloseWindow, as listed above.
+  bool StartVideo();
+  bool StopVideo();
+  bool ChangeDisplayMode(int Width, int Height, int Bits);
+  bool RestoreDisplayMode();
+  TWindowFailure CreateWindow(const char *Title, int Width, int Height, bool Fullscreen);
+  void ShowWindow();
+  bool ReleaseCurrent();
+  void DeleteContext();
+  void DestroyWindow();
+
   bool TranslateEvent(const SDL_Event &Event, TWindowEvent &Out);
   bool TranslateWindowEvent(const SDL_WindowEvent &Event, TWindowEvent &Out);
   void ApplyCursor();

@@ -1,4 +1,4 @@
-// The render window's window-system steps over SDL2 (the mapping of each
+// The render window's opening and closing over SDL2 (the mapping of each
 // step is listed in SdlPlatform.h).
 #include <SDL_syswm.h>
 
@@ -116,7 +116,7 @@ int DesktopBits(int Monitor) {
 // SDL falls back to its offscreen driver when the display refuses the
 // connection. An X server can drop a connection that comes right after
 // another one closed, so a configured display gets a few more tries.
-bool TSdlPlatform::RegisterWindowClass() {
+bool TSdlPlatform::StartVideo() {
   const bool DisplayConfigured = SDL_getenv("DISPLAY") || SDL_getenv("WAYLAND_DISPLAY");
   for (int Attempt = 0;; ++Attempt) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -134,7 +134,7 @@ bool TSdlPlatform::RegisterWindowClass() {
   return true;
 }
 
-bool TSdlPlatform::UnregisterWindowClass() {
+bool TSdlPlatform::StopVideo() {
   if (!VideoReady()) return false;
   StopWatchingForWindowLoss();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -194,7 +194,7 @@ bool TSdlPlatform::RestoreDisplayMode() {
   return true;
 }
 
-TWindowFailure TSdlPlatform::CreateWindow(const char *Title, int Width, int Height, int,
+TWindowFailure TSdlPlatform::CreateWindow(const char *Title, int Width, int Height,
                                           bool Fullscreen) {
   if (UnseenVideoDriver()) {
     std::fprintf(stderr, "Quillmoor: the video driver \"%s\" shows nothing\n",
@@ -278,19 +278,46 @@ bool TSdlPlatform::ReleaseCurrent() {
   return false;
 }
 
-bool TSdlPlatform::DeleteContext() {
-  if (!RenderContext) return false;
+void TSdlPlatform::DeleteContext() {
   SDL_GL_DeleteContext(RenderContext);
   RenderContext = nullptr;
-  return true;
 }
 
-bool TSdlPlatform::DestroyWindow() {
-  if (!RenderWindow) return false;
+void TSdlPlatform::DestroyWindow() {
   SDL_DestroyWindow(RenderWindow);
   SyncWithDisplay();
   RenderWindow = nullptr;
   WindowHasGL = false;
   SDL_EnableScreenSaver();
-  return true;
+}
+
+TWindowFailure TSdlPlatform::OpenWindow(const TWindowRequest &Request) {
+  if (!StartVideo()) return TWindowFailure::ClassRegistration;
+  if (Request.Fullscreen && Request.SwitchMode &&
+      !ChangeDisplayMode(Request.Width, Request.Height, Request.Bits)) {
+    StopVideo();
+    return TWindowFailure::ModeRefused;
+  }
+  const TWindowFailure Failure =
+      CreateWindow(Request.Title, Request.Width, Request.Height, Request.Fullscreen);
+  if (Failure != TWindowFailure::NoFailure) {
+    CloseWindow();
+    return Failure;
+  }
+  ShowWindow();
+  return TWindowFailure::NoFailure;
+}
+
+// Each step only for what exists, so a close after a failed opening (or a
+// second close) releases nothing twice.
+TWindowCloseFailures TSdlPlatform::CloseWindow() {
+  TWindowCloseFailures Failed;
+  RestoreDisplayMode();
+  if (RenderContext) {
+    Failed.ReleaseCurrent = !ReleaseCurrent();
+    DeleteContext();
+  }
+  if (RenderWindow) DestroyWindow();
+  Failed.WindowSystem = !StopVideo();
+  return Failed;
 }

@@ -8,6 +8,7 @@
 #include "UMOgl.h"
 #include "UMTypes.h"
 #include "film/FilmSetup.h"
+#include "platform/GlArrayCalls.h"
 #include "platform/Platform.h"
 #include "present/FramePresenter.h"
 #include "runner/RunnerCalls.h"
@@ -19,14 +20,6 @@ namespace {
 
 // The music the film is keyed to, in the working folder.
 constexpr const char *MusicFile = "music.mp3";
-
-// Set when the last run ended on a failure the viewer was told of.
-bool LastRunFailed = false;
-
-int32_t Failure() {
-  LastRunFailed = true;
-  return 1;
-}
 
 void ShowSoundError(const std::string &Text, const char *Caption) {
   Platform().MessageBox(Text.c_str(), Caption, TMessageIcon::Error, TMessageButtons::Ok);
@@ -53,38 +46,56 @@ bool OpenMusic(TMusic &Music) {
 
 // Before a frame: the film draws into the window, or into its own
 // framebuffer when the window shows it scaled.
-void BeginFrame(TFramePresenter &Presenter) {
+void BeginFrame(TGlContext &Gl, TFramePresenter &Presenter) {
   int Width = 0, Height = 0;
-  if (Platform().GetDrawableSize(Width, Height)) Presenter.BeginFrame(Width, Height);
+  if (Gl.GetDrawableSize(Width, Height)) Presenter.BeginFrame(Width, Height);
 }
 
 // A drawn frame to the screen: the presenter scales it into the window's
 // drawable where it was drawn apart, then the buffers are swapped.
-void ShowFrame(TFramePresenter &Presenter) {
+void ShowFrame(TGlContext &Gl, TFramePresenter &Presenter) {
   int Width = 0, Height = 0;
-  if (Platform().GetDrawableSize(Width, Height)) Presenter.Present(Width, Height);
-  Platform().SwapBuffers();
+  if (Gl.GetDrawableSize(Width, Height)) Presenter.Present(Width, Height);
+  Gl.SwapBuffers();
+}
+
+// How far the opening of the film's window got.
+enum class TWindowOpening { Open, Declined, Failed };
+
+// The render window for the mode, then the film's viewport, perspective and
+// initial GL state in its context. A failure has been told to the viewer and
+// leaves no window.
+TWindowOpening OpenWindowWithFilmContext(TRenderWindow &Window, const TFilmMode &Mode,
+                                         bool Fullscreen, TFullscreenWay Way) {
+  const TWindowFailure Failure =
+      Window.Open("Quillmoor", Mode.Width, Mode.Height, Mode.Bits, Fullscreen, Way);
+  if (Failure == TWindowFailure::ModeDeclined) return TWindowOpening::Declined;
+  if (Failure != TWindowFailure::NoFailure) return TWindowOpening::Failed;
+  if (InitFilmContext(Mode.Width, Mode.Height)) return TWindowOpening::Open;
+  Window.Close();
+  Platform().MessageBox("Unexpected error.", "Quillmoor", TMessageIcon::Warning,
+                        TMessageButtons::Ok);
+  return TWindowOpening::Failed;
 }
 
 // The render window for the chosen mode, and the film's framebuffer in it.
 // A context that cannot make one draws the film straight into the window,
 // which must then have the mode's size: a fullscreen run switches the
 // display's mode for it.
-TWindowFailure OpenFilmWindow(TFramePresenter &Presenter) {
-  const int32_t Width = static_cast<int32_t>(Ogl->ModeWidth);
-  const int32_t Height = static_cast<int32_t>(Ogl->ModeHeight);
-  const int32_t Bits = static_cast<int32_t>(Ogl->ModeBits);
+TWindowOpening OpenFilmWindow(const TRunOptions &Options, TRenderWindow &Window,
+                              TFramePresenter &Presenter) {
+  const TFilmMode &Mode = Options.Mode;
   const TFullscreenWay Way = FullscreenWayFromEnvironment();
-  TWindowFailure Failure =
-      CreateRenderWindow("Quillmoor", Width, Height, Bits, RunState().Fullscreen, Way);
-  if (Failure != TWindowFailure::NoFailure) return Failure;
-  if (Presenter.Begin(&PlatformGlEntry, Width, Height, Bits)) return Failure;
-  if (!RunState().Fullscreen || Way == TFullscreenWay::ModeSwitch) return Failure;
+  const TWindowOpening Opening = OpenWindowWithFilmContext(Window, Mode, Options.Fullscreen, Way);
+  if (Opening != TWindowOpening::Open) return Opening;
+  if (Presenter.Begin(Window.Context().ProcLookup(), Mode.Width, Mode.Height, Mode.Bits))
+    return Opening;
+  if (!Window.Fullscreen() || Way == TFullscreenWay::ModeSwitch) return Opening;
   std::fprintf(stderr,
                "Quillmoor: the GL has no framebuffer objects to scale the film with; switching "
                "the display to the mode instead\n");
-  DestroyRenderWindow();
-  return CreateRenderWindow("Quillmoor", Width, Height, Bits, true, TFullscreenWay::ModeSwitch);
+  Window.Close();
+  return OpenWindowWithFilmContext(Window, Mode, true, TFullscreenWay::ModeSwitch);
 }
 
 // Escape is held, or was pressed since the run started: a quick tap whose
@@ -99,16 +110,17 @@ uint32_t CountdownElapsed() {
 
 // The countdown leader on the tick clock, one window event or one leader
 // frame per pass, until more than 4000 ms have passed or the run is ended.
-void RunCountdown(const TFilmCalls &Film, TFilm &Record, TFramePresenter &Presenter) {
+void RunCountdown(const TFilmCalls &Film, TFilm &Record, TGlContext &Gl,
+                  TFramePresenter &Presenter) {
   RunState().StartCounter = static_cast<uint32_t>(Platform().GetTickCount() - LeaderHeadStart);
   for (;;) {
     TWindowEvent Event;
     if (Platform().PollEvent(Event)) {
       HandleWindowEvent(Event);
     } else {
-      BeginFrame(Presenter);
+      BeginFrame(Gl, Presenter);
       Film.DrawCountdown(Record, CountdownElapsed());
-      ShowFrame(Presenter);
+      ShowFrame(Gl, Presenter);
     }
     if (EscapeRequested()) RunState().Done = true;
     if (CountdownElapsed() > LeaderLength || RunState().Done) return;
@@ -130,8 +142,8 @@ int64_t MillisecondsSinceStart(int64_t Frequency) {
 // One film frame at the clock's time with the music's output levels of the
 // moment; a failed level query leaves the previous levels (0 at the start).
 bool DrawFilmFrame(const TRunnerCalls &Calls, TFilm &Record, TMusic &Music, TFrameInputs &Frame,
-                   TFramePresenter &Presenter) {
-  BeginFrame(Presenter);
+                   TGlContext &Gl, TFramePresenter &Presenter) {
+  BeginFrame(Gl, Presenter);
   Frame.Time = DemoTime;
   Music.CurrentLevels(Frame.LeftLevel, Frame.RightLevel);
   return Calls.Film.DrawScene(Record, Frame);
@@ -141,65 +153,68 @@ bool DrawFilmFrame(const TRunnerCalls &Calls, TFilm &Record, TMusic &Music, TFra
 // Escape, a close or quit event, or the pass in which the film has run its length.
 // Each pass tells the music the film's time, so that after a stall of the
 // process (or a device that drifts) what is heard catches up with what is
-// shown.
-void RunMainLoop(const TRunnerCalls &Calls, TFilm &Record, TMusic &Music, int64_t Frequency,
-                 TFramePresenter &Presenter) {
+// shown. True when the film ran its length.
+bool RunMainLoop(const TRunnerCalls &Calls, TFilm &Record, TMusic &Music, int64_t Frequency,
+                 TGlContext &Gl, TFramePresenter &Presenter) {
   TFrameInputs Frame;
+  bool RanItsLength = false;
   while (!RunState().Done) {
     DemoTime = MillisecondsSinceStart(Frequency);
     Music.FollowFilmClock(DemoTime);
     TWindowEvent Event;
     if (Platform().PollEvent(Event))
       HandleWindowEvent(Event);
-    else if ((RunState().Active && !DrawFilmFrame(Calls, Record, Music, Frame, Presenter)) ||
+    else if ((RunState().Active && !DrawFilmFrame(Calls, Record, Music, Frame, Gl, Presenter)) ||
              EscapeRequested())
       RunState().Done = true;
     else
-      ShowFrame(Presenter);
-    if (DemoTime > FilmLength) RunState().Done = true;
+      ShowFrame(Gl, Presenter);
+    if (DemoTime > FilmLength) RunState().Done = RanItsLength = true;
   }
+  return RanItsLength;
 }
 
 }  // namespace
 
-int32_t RunDemo(const TRunnerCalls &Calls) {
+TRunOutcome RunDemo(const TRunOptions &Options, const TRunnerCalls &Calls) {
   TPlatform &P = Platform();
   const std::unique_ptr<TMusic> Music = Calls.MakeMusic();
   const TFilmCalls &Film = Calls.Film;
 
   // Start-up.
-  LastRunFailed = false;
-  if (!StartSound(*Music)) return Failure();
+  if (!StartSound(*Music)) return TRunOutcome::Failed;
   RunState().Done = false;
   RunState().EscapePressed = false;
-  SetFilmView();
+  SetFilmView(Options.Mode.Width, Options.Mode.Height);
   P.SetCursorPos(0, 0);
+  TRenderWindow Window(P, WindowSystem());
   TFramePresenter Presenter;
-  const TWindowFailure WindowFailure = OpenFilmWindow(Presenter);
+  const TWindowOpening Opening = OpenFilmWindow(Options, Window, Presenter);
   // The viewer who declines a window in place of a refused mode ends the run
   // as chosen; any other window failure is a failure of the run.
-  if (WindowFailure == TWindowFailure::ModeDeclined) return 0;
-  if (WindowFailure != TWindowFailure::NoFailure) return Failure();
+  if (Opening == TWindowOpening::Declined) return TRunOutcome::Declined;
+  if (Opening == TWindowOpening::Failed) return TRunOutcome::Failed;
   P.ShowCursor(false);
 
-  // Precomputation into the run's own film record; a damaged bitmap has
-  // already been reported.
+  // Precomputation into the run's own film record, with the entry points of
+  // the window's context; a damaged bitmap has already been reported.
+  LoadGlArrayCalls(Window.Context().ProcLookup());
   TFilm Record;
   if (!Film.Precompute(Record)) {
     Music->Close();
     Presenter.End();
-    DestroyRenderWindow();
-    return Failure();
+    Window.Close();
+    return TRunOutcome::Failed;
   }
 
   // Music. The window stays up behind the message, then goes with the run.
   if (!OpenMusic(*Music)) {
     Presenter.End();
-    DestroyRenderWindow();
-    return Failure();
+    Window.Close();
+    return TRunOutcome::Failed;
   }
 
-  RunCountdown(Film, Record, Presenter);
+  RunCountdown(Film, Record, Window.Context(), Presenter);
 
   // Clock start: the counter is read just before playback, so DemoTime 0 is
   // the instant the music begins. Playback starts even when the countdown
@@ -210,13 +225,12 @@ int32_t RunDemo(const TRunnerCalls &Calls) {
   P.QueryPerformanceCounter(RunState().StartCounter);
   Music->Play();
 
-  RunMainLoop(Calls, Record, *Music, Frequency, Presenter);
+  const bool RanItsLength =
+      RunMainLoop(Calls, Record, *Music, Frequency, Window.Context(), Presenter);
 
   // Shutdown.
   Music->Close();
   Presenter.End();
-  DestroyRenderWindow();
-  return 0;
+  Window.Close();
+  return RanItsLength ? TRunOutcome::Finished : TRunOutcome::StoppedByViewer;
 }
-
-bool RunDemoFailed() { return LastRunFailed; }

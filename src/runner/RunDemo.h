@@ -2,18 +2,14 @@
 // countdown, timed main loop, shutdown.
 #pragma once
 
-#include <cstdint>
-
+#include "runner/RunOptions.h"
 #include "runner/RunnerCalls.h"
 
-// Calls is the sound layer and the film the run uses (RealRunnerCalls() for
-// the demo).
-// 1 after a failure (sound, window, precompute, music), 0 when the viewer
-// declined a window in place of a refused fullscreen mode or the run ended
-// (the film's end, Escape, a closed window, a stop signal).
-int32_t RunDemo(const TRunnerCalls &Calls);
-
-// True when the last RunDemo ended on a sound, window, precompute or music
-// failure (after its message box): the program then ends with a failure
-// status. Declining the window is no failure.
-bool RunDemoFailed();
+// Runs the film in the mode and the fullscreen of Options. Calls is the
+// sound layer and the film the run uses (RealRunnerCalls() for the demo).
+// Failed after a failure (sound, window, precompute, music) the viewer has
+// been told of; Declined when the viewer declined a window in place of a
+// refused fullscreen mode; Finished when the film ran its length;
+// StoppedByViewer when Escape, a closed window or a stop signal ended it
+// sooner.
+TRunOutcome RunDemo(const TRunOptions &Options, const TRunnerCalls &Calls);

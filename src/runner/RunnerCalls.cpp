@@ -11,7 +11,7 @@ namespace {
 // that the film's first heavy frames do not wait on the kernel for memory
 // (a few tenths of a second, skipped when a stop signal has come).
 bool PrecomputeAndPrepareHeap(TFilm &Film) {
-  if (!Precompute(Film) || PlatformStopRequested()) return false;
+  if (!Precompute(Film, &PlatformStopRequested) || PlatformStopRequested()) return false;
   PrepareFrameHeap();
   return true;
 }

@@ -1,18 +1,11 @@
 #include "window/RenderWindow.h"
 
 #include "UMTypes.h"
-#include "film/FilmSetup.h"
 #include "platform/Platform.h"
 
 namespace {
 
-TRenderWindowState State;
-
 constexpr const char *Caption = "Quillmoor";
-
-void ShowError(const char *Text) {
-  Platform().MessageBox(Text, Caption, TMessageIcon::Error, TMessageButtons::Ok);
-}
 
 // What the viewer is told for each failure kind.
 struct TFailureMessage {
@@ -30,11 +23,9 @@ constexpr TFailureMessage FailureMessages[] = {
     {TWindowFailure::DeviceContext, TMessageIcon::Warning, "Could not create a GL device context."},
     {TWindowFailure::PixelFormatChoice, TMessageIcon::Warning,
      "Could not find any suitable pixel format."},
-    {TWindowFailure::PixelFormatSet, TMessageIcon::Warning, "Could not set a pixel format."},
     {TWindowFailure::Context, TMessageIcon::Warning, "Could not create a GL rendering context."},
     {TWindowFailure::Activation, TMessageIcon::Warning,
      "Could not activate the GL rendering context."},
-    {TWindowFailure::FilmSetup, TMessageIcon::Warning, "Unexpected error."},
 };
 
 const TFailureMessage *MessageFor(TWindowFailure Failure) {
@@ -43,99 +34,66 @@ const TFailureMessage *MessageFor(TWindowFailure Failure) {
   return nullptr;
 }
 
-TWindowFailure Report(TWindowFailure Failure) {
-  if (const TFailureMessage *Message = MessageFor(Failure))
-    Platform().MessageBox(Message->Text, Caption, Message->Icon, TMessageButtons::Ok);
-  return Failure;
-}
-
-// Tears down what exists, then tells the viewer why the window failed.
-TWindowFailure FailCreation(TWindowFailure Failure) {
-  DestroyRenderWindow();
-  return Report(Failure);
-}
-
-// Asks whether a refused fullscreen mode may be replaced by a window. True
-// when the run goes on windowed.
-bool AcceptWindowInsteadOfFullscreen() {
-  const TMessageResult Answer = Platform().MessageBox(
-      "Selected fullscreen mode is not supported. Click \"Yes\" to switch to window mode, or "
-      "\"No\" to exit.",
-      Caption, TMessageIcon::Warning, TMessageButtons::YesNo);
-  return Answer == TMessageResult::Yes;
-}
-
-// The window system's one step from the window to a current context. What
-// it leaves behind follows from how far it got.
-TWindowFailure CreateWindowAndContext(const char *Title, int32_t Width, int32_t Height,
-                                      int32_t Bits) {
-  const TWindowFailure Failure =
-      WindowSystem().CreateWindow(Title, Width, Height, Bits, RunState().Fullscreen);
-  State.WindowHandle =
-      Failure == TWindowFailure::NoFailure || Failure > TWindowFailure::WindowCreation;
-  State.RenderContext =
-      Failure == TWindowFailure::NoFailure || Failure == TWindowFailure::Activation;
-  return Failure == TWindowFailure::NoFailure ? Failure : FailCreation(Failure);
-}
-
 }  // namespace
-
-const TRenderWindowState &RenderWindowState() { return State; }
-
-void ResetRenderWindowState() { State = TRenderWindowState{}; }
 
 const char *WindowFailureText(TWindowFailure Failure) {
   const TFailureMessage *Message = MessageFor(Failure);
   return Message ? Message->Text : nullptr;
 }
 
-TWindowFailure CreateRenderWindow(const char *Title, int32_t Width, int32_t Height, int32_t Bits,
-                                  bool FullscreenFlag, TFullscreenWay Way) {
-  TWindowSystem &W = WindowSystem();
-  RunState().Fullscreen = FullscreenFlag;
+TWindowFailure TRenderWindow::Report(TWindowFailure Failure) {
+  if (const TFailureMessage *Message = MessageFor(Failure))
+    Machine.MessageBox(Message->Text, Caption, Message->Icon, TMessageButtons::Ok);
+  return Failure;
+}
 
-  if (!W.RegisterWindowClass()) return Report(TWindowFailure::ClassRegistration);
+// Asks whether a refused fullscreen mode may be replaced by a window. True
+// when the run goes on windowed.
+bool TRenderWindow::AcceptWindowInsteadOfFullscreen() {
+  const TMessageResult Answer = Machine.MessageBox(
+      "Selected fullscreen mode is not supported. Click \"Yes\" to switch to window mode, or "
+      "\"No\" to exit.",
+      Caption, TMessageIcon::Warning, TMessageButtons::YesNo);
+  return Answer == TMessageResult::Yes;
+}
 
-  if (RunState().Fullscreen && Way == TFullscreenWay::ModeSwitch &&
-      !W.ChangeDisplayMode(Width, Height, Bits)) {
-    if (!AcceptWindowInsteadOfFullscreen()) {
-      Report(TWindowFailure::ModeDeclined);
-      // Nothing but the class exists yet; release it so no window-system
-      // state outlives the refusal.
-      W.UnregisterWindowClass();
-      return TWindowFailure::ModeDeclined;
-    }
-    RunState().Fullscreen = false;
+TWindowFailure TRenderWindow::Open(const char *Title, int32_t Width, int32_t Height, int32_t Bits,
+                                   bool Fullscreen, TFullscreenWay Way) {
+  if (Opened) Close();
+  TWindowRequest Request;
+  Request.Title = Title;
+  Request.Width = Width;
+  Request.Height = Height;
+  Request.Bits = Bits;
+  Request.Fullscreen = Fullscreen;
+  Request.SwitchMode = Fullscreen && Way == TFullscreenWay::ModeSwitch;
+  TWindowFailure Failure = Windows.OpenWindow(Request);
+  if (Failure == TWindowFailure::ModeRefused) {
+    // The refusal left nothing open; the question comes over the desktop.
+    if (!AcceptWindowInsteadOfFullscreen()) return Report(TWindowFailure::ModeDeclined);
+    Request.Fullscreen = Request.SwitchMode = false;
+    Failure = Windows.OpenWindow(Request);
   }
-
-  if (RunState().Fullscreen) Platform().ShowCursor(false);
-
-  const TWindowFailure Failure = CreateWindowAndContext(Title, Width, Height, Bits);
-  if (Failure != TWindowFailure::NoFailure) return Failure;
-
-  W.ShowWindow();
-  if (!InitFilmContext(Width, Height)) return FailCreation(TWindowFailure::FilmSetup);
+  // The window system has closed what it made, so the desktop is back
+  // before the viewer reads why.
+  if (Failure != TWindowFailure::NoFailure) return Report(Failure);
+  Opened = true;
+  OpenedFullscreen = Request.Fullscreen;
+  if (OpenedFullscreen) Machine.ShowCursor(false);
   return TWindowFailure::NoFailure;
 }
 
-void DestroyRenderWindow() {
-  TWindowSystem &W = WindowSystem();
-  if (RunState().Fullscreen) {
-    W.RestoreDisplayMode();
-    Platform().ShowCursor(true);
-  }
-  // Each handle is forgotten once its release has been attempted, so a
-  // second teardown never releases anything twice.
-  if (State.RenderContext) {
-    if (!W.ReleaseCurrent()) ShowError("Release of DC and RC failed.");
-    if (!W.DeleteContext()) ShowError("Could not relase RC.");
-    State.RenderContext = false;
-  }
-  if (State.WindowHandle) {
-    if (!W.DestroyWindow()) ShowError("Could not release hWnd.");
-    State.WindowHandle = false;
-  }
-  if (!W.UnregisterWindowClass()) ShowError("Could not unregister class.");
+void TRenderWindow::Close() {
+  if (!Opened) return;
+  Opened = false;
+  if (OpenedFullscreen) Machine.ShowCursor(true);
+  const TWindowCloseFailures Failed = Windows.CloseWindow();
+  if (Failed.ReleaseCurrent)
+    Machine.MessageBox("Release of DC and RC failed.", Caption, TMessageIcon::Error,
+                       TMessageButtons::Ok);
+  if (Failed.WindowSystem)
+    Machine.MessageBox("Could not unregister class.", Caption, TMessageIcon::Error,
+                       TMessageButtons::Ok);
 }
 
 void HandleWindowEvent(const TWindowEvent &Event) {

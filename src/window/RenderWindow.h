@@ -1,6 +1,7 @@
 // The render window: one top-level window with a double-buffered RGBA GL
-// context, its creation and teardown, and the handler that turns its
-// events into the run's flags.
+// context, opened for the film's mode and closed again through the window
+// system, with the viewer told of every failure; and the handler that turns
+// its events into the run's flags.
 #pragma once
 
 #include <cstdint>
@@ -8,38 +9,53 @@
 #include "platform/Platform.h"
 #include "window/FullscreenWay.h"
 
-// What exists of the window right now (the backend holds the real handles):
-// each is true from the step that created it until the teardown released it.
-struct TRenderWindowState {
-  bool WindowHandle = false;
-  bool RenderContext = false;
+class TRenderWindow {
+public:
+  TRenderWindow(TPlatform &Backend, TWindowSystem &WindowSystem)
+      : Machine(Backend), Windows(WindowSystem) {}
+  ~TRenderWindow() { Close(); }
+  TRenderWindow(const TRenderWindow &) = delete;
+  TRenderWindow &operator=(const TRenderWindow &) = delete;
+
+  // Opens the window with its current GL context and shows it. With
+  // Fullscreen the window covers the home monitor: at the monitor's own
+  // mode (Scaled), or with the display switched to Width x Height x Bits
+  // (ModeSwitch); a switch the display refuses is offered as a window
+  // instead, and the pointer hides over a fullscreen window. Returns
+  // NoFailure when the window is up; otherwise the viewer has been told
+  // (each failure kind with its own text), nothing is left open, and the
+  // kind is returned: ModeDeclined when the viewer chose to end the run,
+  // anything else is a failure.
+  TWindowFailure Open(const char *Title, int32_t Width, int32_t Height, int32_t Bits,
+                      bool Fullscreen, TFullscreenWay Way = TFullscreenWay::ModeSwitch);
+
+  // Shows the pointer again (when fullscreen), then closes the window: the
+  // desktop's mode back, the context, the window and the window system
+  // released. A step that fails is reported and the close goes on. Nothing
+  // to do when the window is not open.
+  void Close();
+
+  bool IsOpen() const { return Opened; }
+  // The open window's GL context: its swaps, its drawable's size, its entry
+  // points.
+  TGlContext &Context() { return Windows.Context(); }
+  // Whether the open window is fullscreen: false after a refused mode was
+  // answered with a window.
+  bool Fullscreen() const { return Opened && OpenedFullscreen; }
+
+private:
+  TWindowFailure Report(TWindowFailure Failure);
+  bool AcceptWindowInsteadOfFullscreen();
+
+  TPlatform &Machine;
+  TWindowSystem &Windows;
+  bool Opened = false;
+  bool OpenedFullscreen = false;
 };
 
-const TRenderWindowState &RenderWindowState();
-// Forgets every handle without releasing anything (for a test that starts
-// over on a fresh backend).
-void ResetRenderWindowState();
-
-// Creates the window and its current GL context, shows it, and sets the
-// view and the initial GL state. With FullscreenFlag the window covers the
-// home monitor: at the monitor's own mode (Scaled), or with the display
-// first switched to Width x Height x Bits (ModeSwitch). Returns NoFailure when the window is up;
-// otherwise it has told the viewer (each failure kind with its own text),
-// released what it created, and returns the kind: ModeDeclined when the
-// viewer chose to end the run, anything else is a failure. Sets the run's
-// Fullscreen; clears it when the viewer accepts a window in place of a
-// refused mode.
-TWindowFailure CreateRenderWindow(const char *Title, int32_t Width, int32_t Height, int32_t Bits,
-                                  bool FullscreenFlag,
-                                  TFullscreenWay Way = TFullscreenWay::ModeSwitch);
-
-// The text the viewer is shown for a failure kind; null for NoFailure.
+// The text the viewer is shown for a failure kind; null for NoFailure and
+// ModeRefused (which is answered with a question).
 const char *WindowFailureText(TWindowFailure Failure);
-
-// Restores the desktop mode (when fullscreen), then releases the context, the
-// device context, the window and the class. A step that fails is reported and
-// the teardown goes on.
-void DestroyRenderWindow();
 
 // The window's event handler: keys, activation, close and quit become the
 // run's flags. A size change changes nothing of the film (it keeps drawing

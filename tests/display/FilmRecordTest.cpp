@@ -27,8 +27,8 @@ protected:
     std::string Error;
     Gl = THeadlessGL::Create(Width, Height, Error);
     ASSERT_NE(Gl, nullptr) << Error;
-    ASSERT_TRUE(SetUpFilm(Leading, Width, Height));
-    ASSERT_TRUE(SetUpFilm(Trailing, Width, Height));
+    ASSERT_TRUE(SetUpFilm(Leading, Width, Height, Headless.ProcLookup()));
+    ASSERT_TRUE(SetUpFilm(Trailing, Width, Height, Headless.ProcLookup()));
   }
   void TearDown() override {
     TearDownFilm();

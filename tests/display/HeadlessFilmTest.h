@@ -22,7 +22,7 @@ protected:
     Gl = THeadlessGL::Create(Width, Height, Error).release();
     ASSERT_NE(Gl, nullptr) << Error;
     Film = new TFilm;
-    ASSERT_TRUE(SetUpFilm(*Film, Width, Height));
+    ASSERT_TRUE(SetUpFilm(*Film, Width, Height, Headless.ProcLookup()));
   }
   static void TearDownTestSuite() {
     TearDownFilm();

@@ -33,7 +33,7 @@ protected:
     Gl = THeadlessGL::Create(ScreenWidth, ScreenHeight, Error).release();
     ASSERT_NE(Gl, nullptr) << Error;
     Record = new TFilm;
-    ASSERT_TRUE(SetUpFilm(*Record, FilmWidth, FilmHeight));
+    ASSERT_TRUE(SetUpFilm(*Record, FilmWidth, FilmHeight, Headless.ProcLookup()));
   }
   static void TearDownTestSuite() {
     TearDownFilm();
@@ -92,7 +92,7 @@ long FlatColour(const std::vector<uint8_t> &Film, int X, int Y) {
 // the bars left and right of it are black.
 TEST_F(PresenterHeadless, TheFilmFillsTheCentredAreaOfItsShapeWithBlackBars) {
   TFramePresenter Presenter;
-  ASSERT_TRUE(Presenter.Begin(&PlatformGlEntry, FilmWidth, FilmHeight, 32));
+  ASSERT_TRUE(Presenter.Begin(Headless.ProcLookup(), FilmWidth, FilmHeight, 32));
   for (const int64_t Instant : {8000, 25000, 63500}) {
     SCOPED_TRACE("film time " + std::to_string(Instant));
     Presenter.BeginFrame(ScreenWidth, ScreenHeight);
@@ -140,7 +140,7 @@ TEST_F(PresenterHeadless, TheFilmFillsTheCentredAreaOfItsShapeWithBlackBars) {
 // level apart.
 TEST_F(PresenterHeadless, AtTheFilmsOwnSizeTheFilmDrawsStraightIntoTheWindow) {
   TFramePresenter Presenter;
-  ASSERT_TRUE(Presenter.Begin(&PlatformGlEntry, FilmWidth, FilmHeight, 32));
+  ASSERT_TRUE(Presenter.Begin(Headless.ProcLookup(), FilmWidth, FilmHeight, 32));
   for (const int64_t Instant : {8000, 25000}) {
     SCOPED_TRACE("film time " + std::to_string(Instant));
     Presenter.BeginFrame(ScreenWidth, ScreenHeight);
@@ -175,7 +175,7 @@ TEST_F(PresenterHeadless, ASixteenBitModeDrawsInFiveSixFiveColours) {
   for (const int Bits : {16, 32}) {
     SCOPED_TRACE(std::to_string(Bits) + " bits");
     TFramePresenter Presenter;
-    ASSERT_TRUE(Presenter.Begin(&PlatformGlEntry, FilmWidth, FilmHeight, Bits));
+    ASSERT_TRUE(Presenter.Begin(Headless.ProcLookup(), FilmWidth, FilmHeight, Bits));
     // At the film's own size: a 16-bit mode still draws apart, in its own
     // colours, as a 24-bit window cannot show it.
     Presenter.BeginFrame(FilmWidth, FilmHeight);

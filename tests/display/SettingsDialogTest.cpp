@@ -1,5 +1,5 @@
 // The display-settings dialog in this process: its layout at both sizes,
-// what the entry's wait leaves behind for each way of finishing the dialog,
+// what the entry's wait returns for each way of finishing the dialog,
 // the close rule, the list's keyboard and mouse behaviour, and the dpi
 // read from the desktop's resources.
 #include <FL/Fl.H>
@@ -8,12 +8,11 @@
 #include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "DemoProcess.h"
-#include "UMOgl.h"
-#include "UMTypes.h"
 #include "launcher/DialogFlags.h"
 #include "launcher/DialogScale.h"
 #include "launcher/SettingsDialog.h"
@@ -64,12 +63,13 @@ TEST_F(SettingsDialogTest, ControlsSitAtTheirPixelPlacesAtBothSizes) {
   }
 }
 
-// What the viewer does once the dialog is up, and what the entry then reads.
+// What the viewer does once the dialog is up, and the choice the dialog then
+// returns (none unless OK was pressed).
 struct TFinishCase {
   const char *Name;
   std::function<void(TForm1 &)> Act;
   bool Ok;
-  uint32_t Width, Height, Bits;
+  int32_t Width, Height, Bits;
   bool Fullscreen;
 };
 
@@ -79,7 +79,7 @@ TForm1 *ShownDialog() {
   return nullptr;
 }
 
-TEST_F(SettingsDialogTest, TheWaitEndsWithTheChoiceStoredForEachWayOfFinishing) {
+TEST_F(SettingsDialogTest, TheWaitEndsWithTheChoiceReturnedForEachWayOfFinishing) {
   const TFinishCase Cases[] = {
       {"OK at once", [](TForm1 &Form) { Form.Button1->do_callback(); }, true, 1024, 768, 32, true},
       {"row 0, windowed, OK",
@@ -105,8 +105,6 @@ TEST_F(SettingsDialogTest, TheWaitEndsWithTheChoiceStoredForEachWayOfFinishing) 
   };
   for (const TFinishCase &Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    Ogl = new TOgl;
-    RunState().Fullscreen = true;
     static const TFinishCase *Current;
     static std::string Caption;
     static int Rows, Selected;
@@ -119,19 +117,18 @@ TEST_F(SettingsDialogTest, TheWaitEndsWithTheChoiceStoredForEachWayOfFinishing) 
       Selected = Form->ListBox1->SelectedRow();
       Current->Act(*Form);
     });
-    ShowDisplaySettings();
+    const std::optional<TRunOptions> Chosen = ShowDisplaySettings();
     EXPECT_EQ(Caption, "Display settings");
     EXPECT_EQ(Rows, 12);
     EXPECT_EQ(Selected, DefaultModeRow);
-    EXPECT_EQ(OkPressed, Case.Ok);
-    EXPECT_TRUE(DialogClosed);
-    EXPECT_EQ(Ogl->ModeWidth, Case.Width);
-    EXPECT_EQ(Ogl->ModeHeight, Case.Height);
-    EXPECT_EQ(Ogl->ModeBits, Case.Bits);
-    EXPECT_EQ(RunState().Fullscreen, Case.Fullscreen);
+    EXPECT_EQ(Chosen.has_value(), Case.Ok);
+    if (Chosen) {
+      EXPECT_EQ(Chosen->Mode.Width, Case.Width);
+      EXPECT_EQ(Chosen->Mode.Height, Case.Height);
+      EXPECT_EQ(Chosen->Mode.Bits, Case.Bits);
+      EXPECT_EQ(Chosen->Fullscreen, Case.Fullscreen);
+    }
     EXPECT_EQ(ShownDialog(), nullptr);
-    delete Ogl;
-    Ogl = nullptr;
   }
 }
 
@@ -141,11 +138,13 @@ TEST(DialogFlagsTest, TheFirstCloseIsRefusedUntilTheDialogIsFinished) {
     TCloseAction Expected;
   } const Cases[] = {{false, TCloseAction::None}, {true, TCloseAction::Hide}};
   for (const auto &Case : Cases) {
-    DialogClosed = Case.ClosedBefore;
+    TDialogFinish Finish;
+    Finish.Closed = Case.ClosedBefore;
     TCloseAction Action = TCloseAction::Hide;
-    FormClose(nullptr, Action);
+    FormClose(nullptr, &Finish, Action);
     EXPECT_EQ(Action, Case.Expected) << "closed before: " << Case.ClosedBefore;
-    EXPECT_TRUE(DialogClosed);
+    EXPECT_TRUE(Finish.Closed);
+    EXPECT_FALSE(Finish.OkPressed);
   }
 }
 

@@ -13,7 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include "UMOgl.h"
 #include "UMTypes.h"
 #include "platform/SdlKeyMap.h"
 #include "platform/SdlPlatform.h"
@@ -32,8 +31,7 @@ class WindowSdlTest : public ::testing::Test {
 protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
-    SetPlatform(&Backend, &Backend);
-    Ogl = &View;
+    SetPlatform(&Backend);
     ResetDemoState();
     Backend.Answer = [this](const char *Text, const char *, TMessageIcon Icon,
                             TMessageButtons Buttons) {
@@ -45,9 +43,8 @@ protected:
     if (HasFailure())
       for (const auto &Box : Asked)
         std::fprintf(stderr, "message box: %s (%s)\n", Box.Text.c_str(), SDL_GetError());
-    if (RenderWindowState().WindowHandle) DestroyRenderWindow();
+    Window.Close();
     Backend.Answer = nullptr;
-    Ogl = nullptr;
     SetPlatform(nullptr);
   }
 
@@ -107,7 +104,7 @@ protected:
   }
 
   TAnsweringSdlPlatform &Backend = AnsweringSdlPlatform();
-  TOgl View;
+  TRenderWindow Window{Backend, Backend};
   std::vector<TAskedBox> Asked;
   TMessageResult Answer = TMessageResult::No;
 };
@@ -115,19 +112,19 @@ protected:
 TEST_F(WindowSdlTest, WindowedClientAreaIsExactlyTheModeAtTheTopLeft) {
   for (const int Bits : {32, 16}) {
     SCOPED_TRACE(Bits);
-    ASSERT_EQ(CreateRenderWindow("Quillmoor", 640, 480, Bits, false), TWindowFailure::NoFailure)
+    ASSERT_EQ(Window.Open("Quillmoor", 640, 480, Bits, false), TWindowFailure::NoFailure)
         << (Asked.empty() ? "" : Asked.back().Text) << " " << SDL_GetError();
-    SDL_Window *Window = Backend.Window();
-    ASSERT_NE(Window, nullptr);
+    SDL_Window *Shown = Backend.Window();
+    ASSERT_NE(Shown, nullptr);
     int Width = 0, Height = 0, X = -1, Y = -1;
-    SDL_GetWindowSize(Window, &Width, &Height);
-    SDL_GetWindowPosition(Window, &X, &Y);
+    SDL_GetWindowSize(Shown, &Width, &Height);
+    SDL_GetWindowPosition(Shown, &X, &Y);
     EXPECT_EQ(Width, 640);
     EXPECT_EQ(Height, 480);
     EXPECT_EQ(X, 0);
     EXPECT_EQ(Y, 0);
-    EXPECT_STREQ(SDL_GetWindowTitle(Window), "Quillmoor");
-    EXPECT_TRUE(SDL_GetWindowFlags(Window) & SDL_WINDOW_SHOWN);
+    EXPECT_STREQ(SDL_GetWindowTitle(Shown), "Quillmoor");
+    EXPECT_TRUE(SDL_GetWindowFlags(Shown) & SDL_WINDOW_SHOWN);
 
     // A current, double-buffered context with a depth buffer.
     GLint DepthBits = 0;
@@ -136,12 +133,13 @@ TEST_F(WindowSdlTest, WindowedClientAreaIsExactlyTheModeAtTheTopLeft) {
     glGetBooleanv(GL_DOUBLEBUFFER, &DoubleBuffered);
     EXPECT_GE(DepthBits, 16);
     EXPECT_TRUE(DoubleBuffered);
+    // A fresh context's viewport is its drawable: the mode's size.
     GLint Viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, Viewport);
     EXPECT_EQ(Viewport[2], 640);
     EXPECT_EQ(Viewport[3], 480);
 
-    DestroyRenderWindow();
+    Window.Close();
     EXPECT_EQ(Backend.Window(), nullptr);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
     EXPECT_TRUE(Asked.empty());
@@ -152,22 +150,22 @@ TEST_F(WindowSdlTest, WindowedClientAreaIsExactlyTheModeAtTheTopLeft) {
 // the viewer must get the question.
 TEST_F(WindowSdlTest, AModeTheDisplayCannotRunTakesTheQuestion) {
   Answer = TMessageResult::Yes;
-  ASSERT_EQ(CreateRenderWindow("Quillmoor", 1024, 768, 32, true), TWindowFailure::NoFailure)
+  ASSERT_EQ(Window.Open("Quillmoor", 1024, 768, 32, true), TWindowFailure::NoFailure)
       << (Asked.empty() ? "" : Asked.back().Text) << " " << SDL_GetError();
   ASSERT_EQ(Asked.size(), 1u);
   EXPECT_EQ(Asked[0].Buttons, TMessageButtons::YesNo);
   EXPECT_EQ(Asked[0].Icon, TMessageIcon::Warning);
-  EXPECT_FALSE(RunState().Fullscreen);
+  EXPECT_FALSE(Window.Fullscreen());
   EXPECT_FALSE(SDL_GetWindowFlags(Backend.Window()) & SDL_WINDOW_FULLSCREEN);
   int Width = 0, Height = 0;
   SDL_GetWindowSize(Backend.Window(), &Width, &Height);
   EXPECT_EQ(Width, 1024);
   EXPECT_EQ(Height, 768);
-  DestroyRenderWindow();
+  Window.Close();
 
   Asked.clear();
   Answer = TMessageResult::No;
-  EXPECT_EQ(CreateRenderWindow("Quillmoor", 800, 600, 16, true), TWindowFailure::ModeDeclined);
+  EXPECT_EQ(Window.Open("Quillmoor", 800, 600, 16, true), TWindowFailure::ModeDeclined);
   ASSERT_EQ(Asked.size(), 2u);
   EXPECT_EQ(Asked[1].Text, "Good bye.");
   EXPECT_EQ(Backend.Window(), nullptr);
@@ -181,7 +179,7 @@ TEST_F(WindowSdlTest, AFailedSdlCallIsReportedBesideTheFilmsText) {
   const std::string Saved = Before ? Before : "";
   setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
   testing::internal::CaptureStderr();
-  const TWindowFailure Failure = CreateRenderWindow("Quillmoor", 640, 480, 32, false);
+  const TWindowFailure Failure = Window.Open("Quillmoor", 640, 480, 32, false);
   const std::string Log = testing::internal::GetCapturedStderr();
   if (Before)
     setenv("SDL_VIDEODRIVER", Saved.c_str(), 1);
@@ -196,27 +194,45 @@ TEST_F(WindowSdlTest, AFailedSdlCallIsReportedBesideTheFilmsText) {
   EXPECT_NE(Log.find("no-such-driver", At), std::string::npos) << Log;
 }
 
+// SDL's offscreen driver draws where nobody sees it: the opening fails as
+// a window that could not be created, and closes what it had brought up.
+TEST_F(WindowSdlTest, AWindowNobodyWouldSeeFailsAndLeavesNothingOpen) {
+  const char *Before = std::getenv("SDL_VIDEODRIVER");
+  const std::string Saved = Before ? Before : "";
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  const TWindowFailure Failure = Window.Open("Quillmoor", 640, 480, 32, false);
+  if (Before)
+    setenv("SDL_VIDEODRIVER", Saved.c_str(), 1);
+  else
+    unsetenv("SDL_VIDEODRIVER");
+  EXPECT_EQ(Failure, TWindowFailure::WindowCreation);
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(Asked[0].Text, "Window could not be created for some reason.");
+  EXPECT_FALSE(Window.IsOpen());
+  EXPECT_EQ(Backend.Window(), nullptr);
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+}
+
 // The one mode Xvfb runs is a mode the display really runs: the switch
 // succeeds, the pointer hides, and the teardown gives both back.
 TEST_F(WindowSdlTest, AModeTheDisplayRunsGoesFullscreen) {
   SDL_DisplayMode Desktop;
-  ASSERT_TRUE(Backend.RegisterWindowClass());
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
   ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &Desktop), 0);
-  Backend.UnregisterWindowClass();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 
-  ASSERT_EQ(CreateRenderWindow("Quillmoor", Desktop.w, Desktop.h, 32, true),
-            TWindowFailure::NoFailure);
+  ASSERT_EQ(Window.Open("Quillmoor", Desktop.w, Desktop.h, 32, true), TWindowFailure::NoFailure);
   EXPECT_TRUE(Asked.empty());
-  EXPECT_TRUE(RunState().Fullscreen);
+  EXPECT_TRUE(Window.Fullscreen());
   EXPECT_TRUE(SDL_GetWindowFlags(Backend.Window()) & SDL_WINDOW_FULLSCREEN);
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
-  DestroyRenderWindow();
+  Window.Close();
   EXPECT_EQ(Backend.Window(), nullptr);
   EXPECT_TRUE(Asked.empty());
 }
 
 TEST_F(WindowSdlTest, KeyPressAndReleaseSetAndClearKeys) {
-  ASSERT_EQ(CreateRenderWindow("Quillmoor", 640, 480, 32, false), TWindowFailure::NoFailure);
+  ASSERT_EQ(Window.Open("Quillmoor", 640, 480, 32, false), TWindowFailure::NoFailure);
   PumpUntil([] { return false; });  // let the window come up and take the focus
   Run("xdotool keydown Escape");
   EXPECT_TRUE(PumpUntil([] { return RunState().Keys[VK_ESCAPE]; }));
@@ -227,19 +243,19 @@ TEST_F(WindowSdlTest, KeyPressAndReleaseSetAndClearKeys) {
 }
 
 TEST_F(WindowSdlTest, MinimisingTheWindowClearsActiveAndRestoringItSetsItAgain) {
-  ASSERT_EQ(CreateRenderWindow("Quillmoor", 640, 480, 32, false), TWindowFailure::NoFailure);
+  ASSERT_EQ(Window.Open("Quillmoor", 640, 480, 32, false), TWindowFailure::NoFailure);
   PumpUntil([] { return false; });
-  const std::string Window = "xdotool search --name '^Quillmoor$' ";
+  const std::string Search = "xdotool search --name '^Quillmoor$' ";
   // With no window manager an iconify request goes unanswered; another
   // client unmapping the window is what a manager does when it minimises it.
-  Run(Window + "windowunmap");
+  Run(Search + "windowunmap");
   EXPECT_TRUE(PumpUntil([] { return !RunState().Active; }));
-  Run(Window + "windowmap");
+  Run(Search + "windowmap");
   EXPECT_TRUE(PumpUntil([] { return RunState().Active; }));
 }
 
 TEST_F(WindowSdlTest, ClosingOrLosingTheWindowPostsQuit) {
-  ASSERT_EQ(CreateRenderWindow("Quillmoor", 640, 480, 32, false), TWindowFailure::NoFailure);
+  ASSERT_EQ(Window.Open("Quillmoor", 640, 480, 32, false), TWindowFailure::NoFailure);
   SDL_Event Close = {};
   Close.type = SDL_WINDOWEVENT;
   Close.window.event = SDL_WINDOWEVENT_CLOSE;
@@ -247,27 +263,27 @@ TEST_F(WindowSdlTest, ClosingOrLosingTheWindowPostsQuit) {
   SDL_PushEvent(&Close);
   EXPECT_TRUE(PumpUntil([] { return RunState().Done; }));
   EXPECT_NE(Backend.Window(), nullptr);
-  DestroyRenderWindow();
+  Window.Close();
 
   // Destroyed by another client: the same close, and a quiet teardown
   // instead of Xlib ending the process on the next swap.
   RunState().Done = false;
-  ASSERT_EQ(CreateRenderWindow("Quillmoor", 640, 480, 32, false), TWindowFailure::NoFailure);
+  ASSERT_EQ(Window.Open("Quillmoor", 640, 480, 32, false), TWindowFailure::NoFailure);
   PumpUntil([] { return false; });
   Run("xdotool search --name '^Quillmoor$' windowclose");
   Backend.SwapBuffers();
   EXPECT_TRUE(PumpUntil([] { return RunState().Done; }));
   Backend.SwapBuffers();
-  DestroyRenderWindow();
+  Window.Close();
 
   // Alt+F4, as the desktop closes any window with it.
   RunState().Done = false;
-  ASSERT_EQ(CreateRenderWindow("Quillmoor", 640, 480, 32, false), TWindowFailure::NoFailure);
+  ASSERT_EQ(Window.Open("Quillmoor", 640, 480, 32, false), TWindowFailure::NoFailure);
   PumpUntil([] { return false; });
   Run("xdotool key alt+F4");
   EXPECT_TRUE(PumpUntil([] { return RunState().Done; }));
   EXPECT_NE(Backend.Window(), nullptr);
-  DestroyRenderWindow();
+  Window.Close();
   EXPECT_TRUE(Asked.empty());
 }
 

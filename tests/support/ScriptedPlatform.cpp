@@ -2,26 +2,6 @@
 
 #include "RecordingGL.h"
 
-const char *WindowStepName(TWindowStep Step) {
-  switch (Step) {
-    case TWindowStep::RegisterWindowClass:
-      return "RegisterWindowClass";
-    case TWindowStep::UnregisterWindowClass:
-      return "UnregisterWindowClass";
-    case TWindowStep::ChangeDisplayMode:
-      return "ChangeDisplayMode";
-    case TWindowStep::RestoreDisplayMode:
-      return "RestoreDisplayMode";
-    case TWindowStep::ReleaseCurrent:
-      return "ReleaseCurrent";
-    case TWindowStep::DeleteContext:
-      return "DeleteContext";
-    case TWindowStep::DestroyWindow:
-      return "DestroyWindow";
-  }
-  return "?";
-}
-
 namespace {
 TWindowEvent OfKind(TWindowEventKind Kind) {
   TWindowEvent Event;
@@ -110,76 +90,33 @@ TMessageResult TScriptedPlatform::MessageBox(const char *Text, const char *Capti
   return Buttons == TMessageButtons::YesNo ? TMessageResult::No : TMessageResult::Ok;
 }
 
-bool TScriptedPlatform::Step(TWindowStep Which, const std::string &Detail) {
-  const bool Succeeds = Failing.count(Which) == 0;
-  std::string Entry = WindowStepName(Which);
-  if (!Detail.empty()) Entry += " " + Detail;
-  if (!Succeeds) Entry += " failed";
+TWindowFailure TScriptedPlatform::OpenWindow(const TWindowRequest &Request) {
+  const char *Kind = !Request.Fullscreen  ? "windowed"
+                     : Request.SwitchMode ? "switched"
+                                          : "fullscreen";
+  std::string Entry = std::string("OpenWindow ") + Request.Title + " " +
+                      std::to_string(Request.Width) + "x" + std::to_string(Request.Height) + "x" +
+                      std::to_string(Request.Bits) + " " + Kind;
+  TWindowFailure Failure = OpenFailure;
+  if (RefuseModes && Request.Fullscreen && Request.SwitchMode)
+    Failure = TWindowFailure::ModeRefused;
+  if (Failure == TWindowFailure::ModeRefused)
+    Entry += " refused";
+  else if (Failure != TWindowFailure::NoFailure)
+    Entry += " failed";
   Note(Entry);
-  return Succeeds;
-}
-
-bool TScriptedPlatform::RegisterWindowClass() {
-  if (!Step(TWindowStep::RegisterWindowClass)) return false;
-  ClassRegistered = true;
-  return true;
-}
-
-bool TScriptedPlatform::UnregisterWindowClass() {
-  if (!Step(TWindowStep::UnregisterWindowClass)) return false;
-  ClassRegistered = false;
-  return true;
-}
-
-bool TScriptedPlatform::ChangeDisplayMode(int Width, int Height, int Bits) {
-  const std::string Mode =
-      std::to_string(Width) + "x" + std::to_string(Height) + "x" + std::to_string(Bits);
-  if (!Step(TWindowStep::ChangeDisplayMode, Mode)) return false;
-  DisplayModeChanged = true;
-  return true;
-}
-
-bool TScriptedPlatform::RestoreDisplayMode() {
-  if (!Step(TWindowStep::RestoreDisplayMode)) return false;
-  DisplayModeChanged = false;
-  return true;
-}
-
-TWindowFailure TScriptedPlatform::CreateWindow(const char *Title, int Width, int Height, int Bits,
-                                               bool Fullscreen) {
-  std::string Entry = std::string("CreateWindow ") + Title + " " + std::to_string(Width) + "x" +
-                      std::to_string(Height) + "x" + std::to_string(Bits) +
-                      (Fullscreen ? " fullscreen" : " windowed");
-  const TWindowFailure Failure = CreationFailure;
-  if (Failure != TWindowFailure::NoFailure) Entry += " failed";
-  Note(Entry);
-  WindowExists = Failure == TWindowFailure::NoFailure || Failure > TWindowFailure::WindowCreation;
-  ContextExists = Failure == TWindowFailure::NoFailure || Failure == TWindowFailure::Activation;
-  ContextCurrent = Failure == TWindowFailure::NoFailure;
+  WindowOpen = ContextCurrent = Failure == TWindowFailure::NoFailure;
+  DisplayModeChanged = WindowOpen && Request.Fullscreen && Request.SwitchMode;
   return Failure;
 }
 
-void TScriptedPlatform::ShowWindow() { Note("ShowWindow"); }
-
-bool TScriptedPlatform::ReleaseCurrent() {
-  if (!Step(TWindowStep::ReleaseCurrent)) return false;
-  ContextCurrent = false;
-  return true;
+TWindowCloseFailures TScriptedPlatform::CloseWindow() {
+  Note("CloseWindow");
+  WindowOpen = ContextCurrent = DisplayModeChanged = false;
+  return CloseFailures;
 }
 
-bool TScriptedPlatform::DeleteContext() {
-  if (!Step(TWindowStep::DeleteContext)) return false;
-  ContextExists = false;
-  return true;
-}
-
-bool TScriptedPlatform::DestroyWindow() {
-  if (!Step(TWindowStep::DestroyWindow)) return false;
-  WindowExists = false;
-  return true;
-}
-
-void *TScriptedPlatform::GetProcAddress(const char *Name) { return RecordingGLProcAddress(Name); }
+TGlProcLookup TScriptedPlatform::ProcLookup() const { return &RecordingGLProcAddress; }
 
 void TScriptedPlatform::SwapBuffers() {
   ++SwapCount;

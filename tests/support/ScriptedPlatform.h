@@ -1,7 +1,7 @@
 // A scripted backend of the platform seam for tests: clocks the test sets, a
 // message queue the test fills, message boxes that are recorded and answered
-// from a script, and window-system steps that succeed unless the test makes
-// one fail.
+// from a script, and a window system that opens and closes the window unless
+// the test makes it fail.
 //
 // Everything that reaches the machine is appended to Log in call order, so a
 // test can check the order of a whole run; fakes of other layers may append
@@ -11,24 +11,10 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/Platform.h"
-
-// The window-system steps a test can make fail.
-enum class TWindowStep {
-  RegisterWindowClass,
-  UnregisterWindowClass,
-  ChangeDisplayMode,
-  RestoreDisplayMode,
-  ReleaseCurrent,
-  DeleteContext,
-  DestroyWindow,
-};
-
-const char *WindowStepName(TWindowStep Step);
 
 // The events a test posts.
 TWindowEvent KeyDownEvent(uint32_t Key, bool System = false);
@@ -46,7 +32,7 @@ struct TRecordedMessageBox {
   TMessageButtons Buttons = TMessageButtons::Ok;
 };
 
-class TScriptedPlatform : public TPlatform, public TWindowSystem {
+class TScriptedPlatform : public TPlatform, public TWindowSystem, public TGlContext {
 public:
   // Tick clock: GetTickCount returns TickCount (a test lets it wrap at 2^32
   // like the real count).
@@ -74,23 +60,21 @@ public:
   int SwapCount = 0;
   std::function<void()> OnSwap;
 
-  // Window-system steps that fail when called.
-  std::set<TWindowStep> Failing;
-  void Fail(TWindowStep Step) { Failing.insert(Step); }
-  // What CreateWindow answers; it leaves behind what a real window system
-  // would have made up to the failed step.
-  TWindowFailure CreationFailure = TWindowFailure::NoFailure;
+  // What OpenWindow answers (a failed opening leaves nothing open, as a real
+  // window system's does), and whether it refuses every mode switch.
+  TWindowFailure OpenFailure = TWindowFailure::NoFailure;
+  bool RefuseModes = false;
+  // The steps CloseWindow reports as failed.
+  TWindowCloseFailures CloseFailures;
   // What exists on the scripted machine right now.
-  bool ClassRegistered = false;
+  bool WindowOpen = false;
   bool DisplayModeChanged = false;
-  bool WindowExists = false;
-  bool ContextExists = false;
   bool ContextCurrent = false;
 
-  // Every call that reaches the machine, e.g. "RegisterWindowClass",
-  // "ChangeDisplayMode 800x600x16",
-  // "CreateWindow Quillmoor 640x480x32 windowed", "ShowCursor false", "SwapBuffers",
-  // "MessageBox Good bye.".
+  // Every call that reaches the machine, e.g.
+  // "OpenWindow Quillmoor 640x480x32 windowed", "OpenWindow Quillmoor
+  // 800x600x16 switched refused", "CloseWindow", "ShowCursor false",
+  // "SwapBuffers", "MessageBox Good bye.".
   std::vector<std::string> Log;
   void Note(const std::string &Entry) { Log.push_back(Entry); }
   // Log entries that start with Prefix, in order.
@@ -108,22 +92,12 @@ public:
   TMessageResult MessageBox(const char *Text, const char *Caption, TMessageIcon Icon,
                             TMessageButtons Buttons) override;
 
-  bool RegisterWindowClass() override;
-  bool UnregisterWindowClass() override;
-  bool ChangeDisplayMode(int Width, int Height, int Bits) override;
-  bool RestoreDisplayMode() override;
-  TWindowFailure CreateWindow(const char *Title, int Width, int Height, int Bits,
-                              bool Fullscreen) override;
-  void ShowWindow() override;
-  bool ReleaseCurrent() override;
-  bool DeleteContext() override;
-  bool DestroyWindow() override;
+  TWindowFailure OpenWindow(const TWindowRequest &Request) override;
+  TWindowCloseFailures CloseWindow() override;
+  TGlContext &Context() override { return *this; }
+  TWindowSystem *Windows() override { return this; }
 
   void SwapBuffers() override;
   // The recording GL's own array and buffer calls.
-  void *GetProcAddress(const char *Name) override;
-
-private:
-  // Logs the step and reports whether the test lets it succeed.
-  bool Step(TWindowStep Step, const std::string &Detail = "");
+  TGlProcLookup ProcLookup() const override;
 };

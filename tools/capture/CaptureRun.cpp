@@ -333,7 +333,7 @@ bool Render(const TPlan &Plan, const TWorkFeed &Feed, bool DrawsLeader,
   TFramePresenter Presenter;
   const TFilmSize Film = FilmSizeOf(O);
   auto Gl = THeadlessGL::Create(O.Width, O.Height, Error);
-  if (Gl && Shaped(O) && !Presenter.Begin(&PlatformGlEntry, Film.Width, Film.Height, O.Bits)) {
+  if (Gl && Shaped(O) && !Presenter.Begin(Headless.ProcLookup(), Film.Width, Film.Height, O.Bits)) {
     Error = "the renderer cannot draw the film at " + std::to_string(Film.Width) + "x" +
             std::to_string(Film.Height) + " apart from the frame (no framebuffer objects)";
     Gl.reset();
@@ -347,7 +347,7 @@ bool Render(const TPlan &Plan, const TWorkFeed &Feed, bool DrawsLeader,
                        Writer, Feed,   DrawsLeader, {},  {},
                        false,  {},     {}};
     auto Leader = [](void *R) { static_cast<TRenderer *>(R)->Leader(); };
-    if (SetUpFilm(Record, Film.Width, Film.Height, Leader, &Renderer)) {
+    if (SetUpFilm(Record, Film.Width, Film.Height, Headless.ProcLookup(), Leader, &Renderer)) {
       Renderer.Film();
       Done = !Renderer.Failed;
       if (Renderer.Failed) Error = Renderer.Error;

@@ -26,6 +26,8 @@ TMessageResult THeadlessPlatform::MessageBox(const char *Text, const char *Capti
 
 void THeadlessPlatform::SwapBuffers() { glFinish(); }
 
-void *THeadlessPlatform::GetProcAddress(const char *Name) {
-  return reinterpret_cast<void *>(eglGetProcAddress(Name));
-}
+namespace {
+void *EglEntry(const char *Name) { return reinterpret_cast<void *>(eglGetProcAddress(Name)); }
+}  // namespace
+
+TGlProcLookup THeadlessPlatform::ProcLookup() const { return &EglEntry; }

@@ -1,6 +1,7 @@
 // The platform backend for rendering without a display: synthetic clocks
 // that only move when told to, an empty message queue, and message boxes
-// written to stderr. It builds no window, so it has no window-system steps.
+// written to stderr, and the GL context of the headless surface. It builds
+// no window, so it has no window system.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 
 #include "platform/Platform.h"
 
-class THeadlessPlatform : public TPlatform {
+class THeadlessPlatform : public TPlatform, public TGlContext {
 public:
   // The clocks: GetTickCount returns TickCount; the performance counter runs
   // at 1000 counts per second and reads Counter.
@@ -34,5 +35,6 @@ public:
   // Waits for the drawing (glFinish), so a swap marks a finished frame as it
   // does on screen.
   void SwapBuffers() override;
-  void *GetProcAddress(const char *Name) override;
+  // EGL's lookup, which answers for the current context.
+  TGlProcLookup ProcLookup() const override;
 };
