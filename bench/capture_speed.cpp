@@ -139,7 +139,6 @@ int main(int Count, char **Args) {
                   S.Frames / S.Seconds, S.Slowest * 1000, static_cast<long long>(S.SlowestAt));
   std::printf("| all frames | %.1f | |\n", Frames / Total);
   Presenter.End();
-  TearDownFilm();
   SetPlatform(nullptr);
   return 0;
 }

@@ -107,7 +107,6 @@ int main(int Count, char **Args) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  TearDownFilm();
   SetPlatform(nullptr);
   return 0;
 }

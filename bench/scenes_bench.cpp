@@ -46,9 +46,9 @@
 #include "scenes/WaveStrands.h"
 
 namespace {
-TOgl View;
 // The film the benchmarks draw from (the set-up below fills it again).
 TFilm Film;
+TOgl &View = Film.View;
 uint32_t FilmHeight = 0;  // the height the film was last precomputed for
 
 void SetUpView(uint32_t Width, uint32_t Height) {
@@ -57,13 +57,12 @@ void SetUpView(uint32_t Width, uint32_t Height) {
   RecordedGL().Recording = false;
   View.ViewWidth = Width;
   View.ViewHeight = Height;
-  Ogl = &View;
   View.BeginOrtho();
 }
 
 void WaveStrands(benchmark::State &State) {
   SetUpView(1024, 768);
-  for (auto _ : State) DrawWaveStrands(26000);
+  for (auto _ : State) DrawWaveStrands(Film, 26000);
 }
 BENCHMARK(WaveStrands)->Unit(benchmark::kMicrosecond);
 
@@ -214,7 +213,7 @@ const TWindow Windows[] = {
 TTimelineEffects NoEffects() {
   TTimelineEffects e;
   e.DrawOpening = [](TFilm &, int64_t) {};
-  e.DrawWaveStrands = [](int64_t) {};
+  e.DrawWaveStrands = [](TFilm &, int64_t) {};
   e.DrawAttractorWindow = [](TFilm &, int64_t) {};
   e.DrawBranches = [](TFilm &, Single, Single, Single, Single, Single) {};
   e.DrawBlobField = [](TFilm &, int64_t, Single, Single) {};
@@ -230,9 +229,9 @@ TTimelineEffects NoEffects() {
 void SetUpFilm(uint32_t Height) {
   if (FilmHeight == Height) return;
   SetUpView(Height * 4 / 3, Height);
-  Ogl->InitGL();
+  View.InitGL();
   Precompute(Film);
-  glLineWidth(2.1f);
+  glLineWidth(FilmLineWidth);
   FilmHeight = Height;
 }
 

@@ -3,8 +3,6 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-TOgl *Ogl = nullptr;
-
 void TOgl::BeginOrtho() {
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();

@@ -1,5 +1,6 @@
-// The single view object: the size of the 2-D drawing space, the two
-// projections and the initial GL state.
+// The view object: the size of the film's 2-D drawing space, the two
+// projections and the initial GL state. The film's record holds the film's
+// view.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,3 @@ public:
   // Sets the initial GL state; always returns true.
   bool InitGL();
 };
-
-// Created by the entry before the run and freed at its end; null outside.
-extern TOgl *Ogl;

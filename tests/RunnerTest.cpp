@@ -36,6 +36,7 @@ struct TFakeScript {
   TSoundError DeviceError = TSoundError::None;
   TSoundError StreamError = TSoundError::None;
   bool PrecomputeSucceeds = true;
+  uint32_t ViewWidth = 0, ViewHeight = 0;  // the run's film view at the precompute
   bool ArraysLoaded = false;  // the window context's array calls were there for the precompute
   bool Playing = false;       // the music started: the film clock runs
   uint32_t TicksPerLeaderFrame = 50;
@@ -85,8 +86,10 @@ public:
 
 std::unique_ptr<TMusic> MakeFakeMusic() { return std::make_unique<TFakeMusic>(); }
 
-bool FakePrecompute(TFilm &) {
+bool FakePrecompute(TFilm &Film) {
   Note("Precompute");
+  Fake.ViewWidth = Film.View.ViewWidth;
+  Fake.ViewHeight = Film.View.ViewHeight;
   Fake.ArraysLoaded = GlArrayCalls() != nullptr;
   return Fake.PrecomputeSucceeds;
 }
@@ -119,7 +122,6 @@ protected:
     SetPlatform(&P);
     Options.Mode = TFilmMode{800, 600, 32};
     Options.Fullscreen = false;
-    Ogl = &View;
     ResetDemoState();
     RecordedGL().Reset();
     RecordedGL().Recording = false;  // only the tracked state is needed
@@ -141,7 +143,6 @@ protected:
     // The runner looked the recording GL's array calls up for its window.
     LoadGlArrayCalls(nullptr);
     RecordedGL().Recording = true;
-    Ogl = nullptr;
     SetPlatform(nullptr);
   }
 
@@ -173,7 +174,6 @@ protected:
 
   TScriptedPlatform P;
   TRunOptions Options;
-  TOgl View;
   int64_t CounterPerPass = 100;
   std::vector<std::pair<int64_t, TWindowEvent>> Timed;
   std::function<void()> EachPass;
@@ -185,8 +185,8 @@ TEST_F(RunnerTest, ACompleteRunTakesEveryStepInOrder) {
             (Steps{"OpenDevice", "SetCursorPos 0,0", "OpenWindow Quillmoor 800x600x32 windowed",
                    "ShowCursor false", "Precompute", "OpenStream music.mp3", "Play", "CloseMusic",
                    "CloseWindow"}));
-  EXPECT_EQ(View.ViewWidth, 800u);
-  EXPECT_EQ(View.ViewHeight, 600u);
+  EXPECT_EQ(Fake.ViewWidth, 800u);
+  EXPECT_EQ(Fake.ViewHeight, 600u);
   EXPECT_TRUE(Fake.ArraysLoaded);
   EXPECT_TRUE(P.MessageBoxes.empty());
   // One music for the run, gone with it.
@@ -214,8 +214,8 @@ TEST_F(RunnerTest, TheFilmsViewAndGlStateAreSetUpInTheOpenedWindow) {
   EXPECT_STREQ(Calls.front().Name, "glViewport");
   EXPECT_EQ(Calls.front().Arg(2), 640);
   EXPECT_EQ(Calls.front().Arg(3), 480);
-  EXPECT_EQ(View.ViewWidth, 640u);
-  EXPECT_EQ(View.ViewHeight, 480u);
+  EXPECT_EQ(Fake.ViewWidth, 640u);
+  EXPECT_EQ(Fake.ViewHeight, 480u);
 }
 
 TEST_F(RunnerTest, TheFilmRunsFromZeroUntilThePassPastItsLength) {
@@ -521,12 +521,10 @@ namespace {
 // The real precomputation through the recording GL: it ends in the pixel
 // projection and the resting state the leader and the film start from.
 TEST(RunnerPrecomputeTest, EndsInThePixelProjectionAndTheRestingState) {
-  TOgl View;
-  View.ViewWidth = 1024;
-  View.ViewHeight = 768;
-  Ogl = &View;
-  RecordedGL().Reset();
   TFilm Film;
+  Film.View.ViewWidth = 1024;
+  Film.View.ViewHeight = 768;
+  RecordedGL().Reset();
   ASSERT_TRUE(Precompute(Film));
   const auto &Calls = RecordedGL().Calls;
   ASSERT_GE(Calls.size(), 4u);
@@ -541,7 +539,6 @@ TEST(RunnerPrecomputeTest, EndsInThePixelProjectionAndTheRestingState) {
   }
   EXPECT_EQ(RecordedGL().ProjectionDepth, 2);  // the pixel projection is pushed
   EXPECT_EQ(RecordedGL().ModelViewDepth, 2);
-  Ogl = nullptr;
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ protected:
   const std::vector<TGLPrimitive> &Draw(int64_t t) {
     ResetRecording();
     RandSeed = 12345;  // the window reseeds itself
-    DrawWaveStrands(t);
+    DrawWaveStrands(Film, t);
     return RecordedGL().Primitives;
   }
 };

@@ -26,7 +26,7 @@ TTimelineEffects WatchedEffects() {
   e.DrawOpening = [](TFilm &, int64_t t) {
     RecordedGL().Record("DrawOpening", {double(RandSeed), double(t)});
   };
-  e.DrawWaveStrands = [](int64_t t) {
+  e.DrawWaveStrands = [](TFilm &, int64_t t) {
     RecordedGL().Record("DrawWaveStrands", {double(RandSeed), double(t)});
   };
   e.DrawAttractorWindow = [](TFilm &, int64_t t) {

@@ -11,24 +11,24 @@
 
 #include "platform/GlContext.h"
 
-// The 2-D drawing space takes the chosen mode's size, Width x Height; it
-// keeps it when the window is later resized.
-void SetFilmView(int32_t Width, int32_t Height);
+struct TFilm;
+
+// The film's 2-D drawing space (its record's view) takes the chosen mode's
+// size, Width x Height; it keeps it when the window is later resized.
+void SetFilmView(TFilm &Film, int32_t Width, int32_t Height);
 
 // With the context current: viewport and 45-degree perspective for a Width x
 // Height client area, then the initial GL state. False when the initial state
 // could not be set.
-bool InitFilmContext(int32_t Width, int32_t Height);
+bool InitFilmContext(TFilm &Film, int32_t Width, int32_t Height);
 
 // After the countdown, just before the film clock starts: the line width
 // every scene starts from. The leader draws with GL's default width.
 void StartFilmPicture();
 
-struct TFilm;
-
 // An offline run's whole set-up, in the demo's order, in a current context
-// with a platform backend set, into a new film record: creates Ogl when there
-// is none, SetFilmView, InitFilmContext for Width x Height, the context's
+// with a platform backend set, into a new film record: SetFilmView,
+// InitFilmContext for Width x Height, the context's
 // entry points looked up through Lookup (LoadGlArrayCalls), Precompute, then
 // Leader (when given: the countdown frames, drawn as the demo draws them
 // before the line width changes), then StartFilmPicture. Leaves the pixel
@@ -37,7 +37,3 @@ struct TFilm;
 // told why).
 bool SetUpFilm(TFilm &Film, int32_t Width, int32_t Height, TGlProcLookup Lookup,
                void (*Leader)(void *Context) = nullptr, void *LeaderContext = nullptr);
-
-// Frees the Ogl that SetUpFilm created. The film's record (and with it the
-// textures' pixels) goes with its owner, its GL names with the context.
-void TearDownFilm();

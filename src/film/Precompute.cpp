@@ -25,7 +25,7 @@ bool Precompute(TFilm &Film, bool (*StopRequested)()) {
   BuildDisplayLists(Film);
   if (Stopped() || !SetUpTextures(Film.Textures)) return false;
   InitWormTracks(Film);
-  Ogl->BeginOrtho();
+  Film.View.BeginOrtho();
   glDisable(GL_TEXTURE_2D);
   glEnable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);

@@ -4,8 +4,8 @@
 
 #include "UMOgl.h"
 
-TRect ViewRect() {
-  return TRect{0, 0, static_cast<Single>(Ogl->ViewWidth), static_cast<Single>(Ogl->ViewHeight)};
+TRect ViewRect(const TOgl &View) {
+  return TRect{0, 0, static_cast<Single>(View.ViewWidth), static_cast<Single>(View.ViewHeight)};
 }
 
 void DrawQuad(const TRect &R) {

@@ -3,13 +3,14 @@
 #pragma once
 
 #include "UMMath.h"
+#include "UMOgl.h"
 
 struct TRect {
   Single Left, Top, Right, Bottom;
 };
 
 // The whole view, 0..ViewWidth by 0..ViewHeight.
-TRect ViewRect();
+TRect ViewRect(const TOgl &View);
 
 // One GL_QUADS quad in the current colour.
 void DrawQuad(const TRect &R);

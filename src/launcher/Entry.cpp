@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "UMMath.h"
-#include "UMOgl.h"
 #include "UMTextures.h"
 #include "launcher/SettingsDialog.h"
 #include "platform/Platform.h"
@@ -32,11 +31,8 @@ std::optional<TRunOutcome> RunLauncher() {
   const std::optional<TRunOptions> Options = ShowDisplaySettings();
   if (!Options) return std::nullopt;
   WarnOfShortMusic("music.mp3");  // the file the runner plays
-  Ogl = new TOgl;
   const TRunOutcome Outcome = RunDemo(*Options, RealRunnerCalls());
   // The runner hid the pointer for the film.
   Platform().ShowCursor(true);
-  delete Ogl;
-  Ogl = nullptr;
   return Outcome;
 }

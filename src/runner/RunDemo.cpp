@@ -5,7 +5,6 @@
 #include <string>
 
 #include "UMMath.h"
-#include "UMOgl.h"
 #include "UMTypes.h"
 #include "film/FilmSetup.h"
 #include "platform/GlArrayCalls.h"
@@ -65,13 +64,14 @@ enum class TWindowOpening { Open, Declined, Failed };
 // The render window for the mode, then the film's viewport, perspective and
 // initial GL state in its context. A failure has been told to the viewer and
 // leaves no window.
-TWindowOpening OpenWindowWithFilmContext(TRenderWindow &Window, const TFilmMode &Mode,
-                                         bool Fullscreen, TFullscreenWay Way) {
+TWindowOpening OpenWindowWithFilmContext(TRenderWindow &Window, TFilm &Record,
+                                         const TFilmMode &Mode, bool Fullscreen,
+                                         TFullscreenWay Way) {
   const TWindowFailure Failure =
       Window.Open("Quillmoor", Mode.Width, Mode.Height, Mode.Bits, Fullscreen, Way);
   if (Failure == TWindowFailure::ModeDeclined) return TWindowOpening::Declined;
   if (Failure != TWindowFailure::NoFailure) return TWindowOpening::Failed;
-  if (InitFilmContext(Mode.Width, Mode.Height)) return TWindowOpening::Open;
+  if (InitFilmContext(Record, Mode.Width, Mode.Height)) return TWindowOpening::Open;
   Window.Close();
   Platform().MessageBox("Unexpected error.", "Quillmoor", TMessageIcon::Warning,
                         TMessageButtons::Ok);
@@ -82,11 +82,12 @@ TWindowOpening OpenWindowWithFilmContext(TRenderWindow &Window, const TFilmMode 
 // A context that cannot make one draws the film straight into the window,
 // which must then have the mode's size: a fullscreen run switches the
 // display's mode for it.
-TWindowOpening OpenFilmWindow(const TRunOptions &Options, TRenderWindow &Window,
+TWindowOpening OpenFilmWindow(const TRunOptions &Options, TRenderWindow &Window, TFilm &Record,
                               TFramePresenter &Presenter) {
   const TFilmMode &Mode = Options.Mode;
   const TFullscreenWay Way = FullscreenWayFromEnvironment();
-  const TWindowOpening Opening = OpenWindowWithFilmContext(Window, Mode, Options.Fullscreen, Way);
+  const TWindowOpening Opening =
+      OpenWindowWithFilmContext(Window, Record, Mode, Options.Fullscreen, Way);
   if (Opening != TWindowOpening::Open) return Opening;
   if (Presenter.Begin(Window.Context().ProcLookup(), Mode.Width, Mode.Height, Mode.Bits))
     return Opening;
@@ -95,7 +96,7 @@ TWindowOpening OpenFilmWindow(const TRunOptions &Options, TRenderWindow &Window,
                "Quillmoor: the GL has no framebuffer objects to scale the film with; switching "
                "the display to the mode instead\n");
   Window.Close();
-  return OpenWindowWithFilmContext(Window, Mode, true, TFullscreenWay::ModeSwitch);
+  return OpenWindowWithFilmContext(Window, Record, Mode, true, TFullscreenWay::ModeSwitch);
 }
 
 // Escape is held, or was pressed since the run started: a quick tap whose
@@ -185,21 +186,23 @@ TRunOutcome RunDemo(const TRunOptions &Options, const TRunnerCalls &Calls) {
   if (!StartSound(*Music)) return TRunOutcome::Failed;
   RunState().Done = false;
   RunState().EscapePressed = false;
-  SetFilmView(Options.Mode.Width, Options.Mode.Height);
+  // The run's film: its view first, then its GL set-up in the window, then
+  // the precomputation.
+  TFilm Record;
+  SetFilmView(Record, Options.Mode.Width, Options.Mode.Height);
   P.SetCursorPos(0, 0);
   TRenderWindow Window(P, WindowSystem());
   TFramePresenter Presenter;
-  const TWindowOpening Opening = OpenFilmWindow(Options, Window, Presenter);
+  const TWindowOpening Opening = OpenFilmWindow(Options, Window, Record, Presenter);
   // The viewer who declines a window in place of a refused mode ends the run
   // as chosen; any other window failure is a failure of the run.
   if (Opening == TWindowOpening::Declined) return TRunOutcome::Declined;
   if (Opening == TWindowOpening::Failed) return TRunOutcome::Failed;
   P.ShowCursor(false);
 
-  // Precomputation into the run's own film record, with the entry points of
-  // the window's context; a damaged bitmap has already been reported.
+  // Precomputation into the run's film record, with the entry points of the
+  // window's context; a damaged bitmap has already been reported.
   LoadGlArrayCalls(Window.Context().ProcLookup());
-  TFilm Record;
   if (!Film.Precompute(Record)) {
     Music->Close();
     Presenter.End();

@@ -60,7 +60,7 @@ void BuildAttractorList(TFilm &Film) {
 // again with the model-view at identity, so both stack depths are unchanged.
 // The fog set up at start-up darkens the far parts of the line.
 void DrawAttractorWindow(TFilm &Film, int64_t t) {
-  Ogl->EndOrtho();
+  Film.View.EndOrtho();
   // A full turn every 20000 ms; the distance grows by 10 units every 9000 ms.
   const Single a = static_cast<Single>((t % 20000) / 20000.0L * 2 * Pi);
   const Single d = static_cast<Single>((t - 20000) / 9000.0L * 10);
@@ -68,10 +68,10 @@ void DrawAttractorWindow(TFilm &Film, int64_t t) {
   gluLookAt(Distance * std::cos(Angle), Distance * std::sin(Angle) * std::cos(Angle),
             Distance * std::sin(Angle), 0.3, -0.3, 0, 0, 1, 0);
   // Software renderers: the strip's smoothed lines drawn by our own code.
-  if (DrawInSoftware(Film.Path))
+  if (DrawInSoftware(Film.Path, Film.View))
     DrawSoftAttractor(Film.SoftAttractor);
   else
     glCallList(Film.Carried.Lists.Attractor);
   glLoadIdentity();
-  Ogl->BeginOrtho();
+  Film.View.BeginOrtho();
 }

@@ -66,11 +66,11 @@ void UploadField(TTexture &FieldTex) {
 }
 
 // Grid row 0 is the bottom of the view: the top vertices carry t = 1.
-void DrawFieldQuad(const TTexture &FieldTex, Single Alpha) {
+void DrawFieldQuad(const TOgl &View, const TTexture &FieldTex, Single Alpha) {
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, FieldTex.TexId);
   glColor4f(1, 1, 1, Alpha);
-  DrawTexturedQuad(ViewRect(), 0, 1, 1, 0);
+  DrawTexturedQuad(ViewRect(View), 0, 1, 1, 0);
   glDisable(GL_TEXTURE_2D);
 }
 }  // namespace
@@ -105,5 +105,5 @@ void DrawBlobField(TFilm &Film, int64_t t, Single Alpha, Single Wipe) {
   EnsureFieldTexSize(FieldTex);
   ShadeField(FieldValues, FieldTex);
   UploadField(FieldTex);
-  DrawFieldQuad(FieldTex, Alpha);
+  DrawFieldQuad(Film.View, FieldTex, Alpha);
 }

@@ -40,8 +40,8 @@ void VisitRecursively(Single StartX, Single StartY, Single Length, Single FullLe
   }
 }
 
-TBranchArguments StartUpTree() {
-  const Extended H = Ogl->ViewHeight;
+TBranchArguments StartUpTree(const TOgl &View) {
+  const Extended H = View.ViewHeight;
   const TTreePlacement Place = TreePlacement(H);
   return {Place.StartX, Place.StartY, Place.Length, Place.Length, static_cast<Single>(H * 0.1L),
           TreeSeed};
@@ -98,7 +98,7 @@ void DrawBranches(TBranchTree &Computed, TArrayBuffer &Vertices, Single StartX, 
 
 void BuildBranchList(TFilm &Film) {
   TBranchesState &Branches = Film.Branches;
-  const TBranchArguments a = StartUpTree();
+  const TBranchArguments a = StartUpTree(Film.View);
   RandSeed = a.Seed;
   Branches.ListInBuffer = false;
   TBranchTree &Computed = Branches.Tree;

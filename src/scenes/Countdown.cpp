@@ -84,13 +84,13 @@ void DrawDigit(const TLeaderView &v, const TTexture &Digits, uint32_t Ms) {
 
 // About one frame in four: a vertical line at a random column. The generator is not reseeded,
 // so which frames show a scratch depends on the frame timing; a frame draws one or two values.
-void DrawScratch(const TLeaderView &v, uint32_t Ms) {
+void DrawScratch(const TLeaderView &v, uint32_t ViewWidth, uint32_t Ms) {
   const int32_t draw = Random(4);
   if (static_cast<int32_t>(Ms & 3) != draw) return;
   glLineWidth(ThinLine);
   glDisable(GL_TEXTURE_2D);
   glColor4f(0, 0, 0, 0.6f);
-  const Single x = static_cast<Single>(Random(static_cast<int32_t>(Ogl->ViewWidth)));
+  const Single x = static_cast<Single>(Random(static_cast<int32_t>(ViewWidth)));
   glBegin(GL_LINES);
   glVertex2f(x, 0);
   glVertex2f(x, v.H);
@@ -121,15 +121,16 @@ void DrawBands(const TLeaderView &v) {
 // colour. Leaves texturing on, the digits' texture bound, the colour (0, 0, 0, 0.4) and the line
 // width 2.1 after a scratch, 3.5 otherwise.
 void DrawCountdown(TFilm &Film, uint32_t Ms) {
-  const TLeaderView v{Extended(Ogl->ViewWidth) / 2, Extended(Ogl->ViewHeight) / 2,
-                      static_cast<Single>(Ogl->ViewWidth), static_cast<Single>(Ogl->ViewHeight)};
+  const TOgl &View = Film.View;
+  const TLeaderView v{Extended(View.ViewWidth) / 2, Extended(View.ViewHeight) / 2,
+                      static_cast<Single>(View.ViewWidth), static_cast<Single>(View.ViewHeight)};
   glClear(GL_COLOR_BUFFER_BIT);
   glDisable(GL_TEXTURE_2D);
   DrawCrosshair(v);
   DrawRings(v);
   DrawSweep(v, Ms);
   DrawDigit(v, Film.Textures.Countdown, Ms);
-  DrawScratch(v, Ms);
+  DrawScratch(v, View.ViewWidth, Ms);
   DrawBands(v);
   glEnable(GL_TEXTURE_2D);
 }

@@ -45,9 +45,9 @@ void DrawDiscStamps(TFilm &Film, int64_t t) {
   // Past 63096 nothing lies under the discs but the black clear, which black
   // over black leaves as it is: software renderers skip the two quads, each
   // as large as the view by then.
-  if (t > 63096 && DrawInSoftware(Film.Path)) return;
-  const Extended W = Ogl->ViewWidth;
-  const Extended H = Ogl->ViewHeight;
+  if (t > 63096 && DrawInSoftware(Film.Path, Film.View)) return;
+  const Extended W = Film.View.ViewWidth;
+  const Extended H = Film.View.ViewHeight;
   if (t > 59097)
     DrawDisc(Film.Textures.Disc, static_cast<Single>(0.32L * W), static_cast<Single>(0.58L * H),
              Disc1HalfSize(t, W));

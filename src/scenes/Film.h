@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "UMOgl.h"
 #include "UMTextures.h"
 #include "kernels/BlobGrid.h"
 #include "scenes/Branches.h"
@@ -31,6 +32,9 @@ struct TFilm {
   // How the film draws: the plain GL calls, or with the software path's own
   // drawing, as the set-up decided for the driver.
   TRenderPath Path = TRenderPath::Hardware;
+  // The film's 2-D drawing space (the chosen mode's size) and its
+  // projections.
+  TOgl View;
   // What one frame hands to the next and a run that starts a stretch again
   // assigns back (the blobs, the worms, the display lists).
   TCarriedState Carried;

@@ -37,8 +37,8 @@ TVertexBatch &Batch() {
   return Gathered;
 }
 
-Extended ViewW() { return Ogl->ViewWidth; }
-Extended ViewH() { return Ogl->ViewHeight; }
+Extended ViewW(const TOgl &View) { return View.ViewWidth; }
+Extended ViewH(const TOgl &View) { return View.ViewHeight; }
 
 // CosineInterpolate split in two for a mu that many calls share: the eased
 // weight (1 - cos(mu pi)) / 2 as CosineInterpolate(0, 1, mu) gives it (exactly
@@ -58,11 +58,12 @@ void BindTexture(const TTexture &Tex) { glBindTexture(GL_TEXTURE_2D, Tex.TexId);
 // 251 glow sprites in the band from the top down to W / 2, four draws each in
 // a fixed order. Their y is drawn from half the view width, so the field does
 // not change with the view height.
-void DrawStars(const TFilmTextures &Textures) {
+void DrawStars(const TFilm &Film) {
+  const TFilmTextures &Textures = Film.Textures;
   glEnable(GL_TEXTURE_2D);
   BindTexture(Textures.Glow);
   RandSeed = StarSeed;
-  const int32_t Width = static_cast<int32_t>(Ogl->ViewWidth);
+  const int32_t Width = static_cast<int32_t>(Film.View.ViewWidth);
   TVertexBatch &Stars = Batch();
   for (int Star = 0; Star < 251; ++Star) {
     const int32_t x = Random(Width);
@@ -78,8 +79,9 @@ void DrawStars(const TFilmTextures &Textures) {
 
 // A glow with a disc inside, rising from the middle of the right edge (p = 0)
 // to (0.55 W, 0.1 H) (p = 1).
-void DrawMoon(const TFilmTextures &Textures, Single p) {
-  const Extended W = ViewW(), H = ViewH();
+void DrawMoon(const TFilm &Film, Single p) {
+  const TFilmTextures &Textures = Film.Textures;
+  const Extended W = ViewW(Film.View), H = ViewH(Film.View);
   const Extended mx = W - W * p * 0.45L;
   const Extended my = H / 2 - H * p * 0.4L;
   glColor4f(1, 1, 1, 1);
@@ -90,30 +92,33 @@ void DrawMoon(const TFilmTextures &Textures, Single p) {
 }
 
 // The horizon's height at step i: the profile mapped between H / 3 and 2 H / 3.
-Single HorizonY(const TProfile &Profile, int i) {
-  const Extended H = ViewH();
+Single HorizonY(const TFilm &Film, int i) {
+  const TProfile &Profile = Film.Profile;
+  const Extended H = ViewH(Film.View);
   const Single Height = ProfileAt(Profile, static_cast<Single>(Extended(i) / HorizonSteps));
   return static_cast<Single>(H / 2 - (Height - 0.5L) * (H / 3));
 }
 
-Single HorizonX(int i) { return static_cast<Single>(Extended(i) / HorizonSteps * ViewW()); }
+Single HorizonX(const TOgl &View, int i) {
+  return static_cast<Single>(Extended(i) / HorizonSteps * ViewW(View));
+}
 
 // The skyline as a line, then the ground below it as one opaque grey strip.
 // Each is preceded by the film's reset of the generator; nothing draws after.
-void DrawHorizon(const TProfile &Profile) {
+void DrawHorizon(const TFilm &Film) {
   glDisable(GL_TEXTURE_2D);
-  const Single Bottom = static_cast<Single>(ViewH());
+  const Single Bottom = static_cast<Single>(ViewH(Film.View));
   TVertexBatch &Ground = Batch();
   Ground.Color(0.3f, 0.3f, 0.3f, 1);
   RandSeed = HorizonSeed;
   Ground.Begin(GL_LINE_STRIP);
-  for (int i = 0; i <= HorizonSteps; ++i) Ground.Vertex(HorizonX(i), HorizonY(Profile, i));
+  for (int i = 0; i <= HorizonSteps; ++i) Ground.Vertex(HorizonX(Film.View, i), HorizonY(Film, i));
   Ground.End();
   RandSeed = HorizonSeed;
   Ground.Begin(GL_TRIANGLE_STRIP);
   for (int i = 0; i <= HorizonSteps; ++i) {
-    const Single x = HorizonX(i);
-    Ground.Vertex(x, HorizonY(Profile, i));
+    const Single x = HorizonX(Film.View, i);
+    Ground.Vertex(x, HorizonY(Film, i));
     Ground.Vertex(x, Bottom);
   }
   Ground.End();
@@ -122,8 +127,9 @@ void DrawHorizon(const TProfile &Profile) {
 
 // The white-on-black credits printed as black lettering over the ground,
 // 0.4 W wide and 0.2 W high, bottom edge at 0.8 H.
-void DrawCredits(const TFilmTextures &Textures) {
-  const Extended W = ViewW(), H = ViewH();
+void DrawCredits(const TFilm &Film) {
+  const TFilmTextures &Textures = Film.Textures;
+  const Extended W = ViewW(Film.View), H = ViewH(Film.View);
   glEnable(GL_TEXTURE_2D);
   BindTexture(Textures.Credits);
   glColor4f(0, 0, 0, 1);
@@ -139,8 +145,8 @@ struct TMirrorRow {
 
 // Row 0 lies on the credits' bottom edge; row 20 is 0.8 W wide and slides
 // right with p while the trapezoid's depth shrinks.
-TMirrorRow MirrorRow(int k, Single p) {
-  const Extended W = ViewW(), H = ViewH();
+TMirrorRow MirrorRow(const TOgl &View, int k, Single p) {
+  const Extended W = ViewW(View), H = ViewH(View);
   const Single m = static_cast<Single>(Extended(k) / MirrorCells);
   return TMirrorRow{
       LinearInterpolate(static_cast<Single>(0.8L * H),
@@ -158,12 +164,12 @@ void MirrorVertex(TVertexBatch &Mirror, const TMirrorRow &Row, int k, int j) {
 
 // The credits mirrored downward into a translucent trapezoid: one triangle
 // strip per grid row, the credits' texture still bound.
-void DrawReflection(Single p) {
+void DrawReflection(const TOgl &View, Single p) {
   TVertexBatch &Mirror = Batch();
   Mirror.Color(0, 0, 0, 0.3f);
   for (int i = 0; i < MirrorCells; ++i) {
-    const TMirrorRow Upper = MirrorRow(i, p);
-    const TMirrorRow Lower = MirrorRow(i + 1, p);
+    const TMirrorRow Upper = MirrorRow(View, i, p);
+    const TMirrorRow Lower = MirrorRow(View, i + 1, p);
     Mirror.Begin(GL_TRIANGLE_STRIP);
     for (int j = 0; j <= MirrorCells; ++j) {
       MirrorVertex(Mirror, Upper, i, j);
@@ -177,11 +183,11 @@ void DrawReflection(Single p) {
 // Black over everything with alpha cos(2 pi p): opaque at both ends, fading
 // over the first and last quarters, clear in between. The alpha is clamped
 // here rather than left to the driver.
-void DrawFade(Single p) {
+void DrawFade(const TOgl &View, Single p) {
   glDisable(GL_TEXTURE_2D);
   const Extended Alpha = std::cos(2 * Pi * p);
   glColor4f(0, 0, 0, static_cast<Single>(std::clamp(Alpha, 0.0L, 1.0L)));
-  DrawQuad(ViewRect());
+  DrawQuad(ViewRect(View));
 }
 }  // namespace
 
@@ -191,12 +197,12 @@ void DrawFinale(TFilm &Film, Single Progress) {
   glClearColor(0, 0, 0, 0.5f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glLoadIdentity();
-  DrawStars(Film.Textures);
-  DrawMoon(Film.Textures, Progress);
-  DrawHorizon(Film.Profile);
-  DrawCredits(Film.Textures);
-  DrawReflection(Progress);
-  DrawFade(Progress);
+  DrawStars(Film);
+  DrawMoon(Film, Progress);
+  DrawHorizon(Film);
+  DrawCredits(Film);
+  DrawReflection(Film.View, Progress);
+  DrawFade(Film.View, Progress);
 }
 
 // Relies on the pixel projection, blending and the modulate environment.
@@ -205,7 +211,7 @@ void DrawFinale(TFilm &Film, Single Progress) {
 // Progress 1 every sprite has half-size H / 30 and they overlap into black.
 void DrawMosaicFade(TFilm &Film, Single Progress) {
   const TFilmTextures &Textures = Film.Textures;
-  const Extended W = ViewW(), H = ViewH();
+  const Extended W = ViewW(Film.View), H = ViewH(Film.View);
   const Single p = Progress;
   const Single FullSize = static_cast<Single>(H / MosaicRows);
   glEnable(GL_TEXTURE_2D);

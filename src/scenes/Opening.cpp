@@ -134,8 +134,8 @@ void DrawWaveLine(int64_t t, Extended W, Extended H) {
 // Relies on the pixel projection, blending on and texturing off; leaves texturing off and the
 // colour black. Makes no Random call.
 void DrawOpening(TFilm &Film, int64_t t) {
-  const Extended W = Ogl->ViewWidth;
-  const Extended H = Ogl->ViewHeight;
+  const Extended W = Film.View.ViewWidth;
+  const Extended H = Film.View.ViewHeight;
   const Single p = static_cast<Single>(Extended(t) / 22147);
   // The wheel's centre: from just outside the left edge at 0 ms to outside the right at 22147.
   const Single X = static_cast<Single>((W + 200) * p - 40);

@@ -41,11 +41,11 @@ TVertexBatch &Batch() {
 }
 
 // Drawn only while Start < t <= Start + Duration: one fade in and out.
-void DrawBackgroundWave(const TBackgroundWave &Wave, int64_t t) {
+void DrawBackgroundWave(const TOgl &View, const TBackgroundWave &Wave, int64_t t) {
   const Extended T = Extended(t);
   if (!(T > Wave.Start && T <= Extended(Wave.Start) + Wave.Duration)) return;
-  const Extended W = Ogl->ViewWidth;
-  const Extended H = Ogl->ViewHeight;
+  const Extended W = View.ViewWidth;
+  const Extended H = View.ViewHeight;
   TVertexBatch &Lines = Batch();
   Lines.Color(1, 1, 1, Wave.Alpha);
   Lines.Begin(GL_LINE_STRIP);
@@ -59,12 +59,12 @@ void DrawBackgroundWave(const TBackgroundWave &Wave, int64_t t) {
 }
 
 // Black, eased in linearly to 0.7 over the scene's first second.
-void DrawVeil(int64_t t) {
+void DrawVeil(const TOgl &View, int64_t t) {
   const Single Alpha = t < SceneStart + 1000
                            ? static_cast<Single>(Extended(t - SceneStart) / 1000 * 0.7L)
                            : static_cast<Single>(0.7L);
   glColor4f(0, 0, 0, Alpha);
-  DrawQuad(ViewRect());
+  DrawQuad(ViewRect(View));
 }
 
 struct TVertex {
@@ -100,10 +100,13 @@ struct TOrganismFrame {
   // gather the lines for the film's own smoothed lines.
   bool DrawFills = true;
   TSoftDrawing *SoftLines = nullptr;
+  // The film's view.
+  const TOgl *View = nullptr;
 };
 
 void PrepareFrame(TOrganismFrame &Frame, TFilm &Film, int64_t t, Single Phase) {
   Frame.Time = t;
+  Frame.View = &Film.View;
   const TRipplePhases Phases = RipplePhasesAt(t);
   ComputeOutlineRipples(Phases, Frame.Outline);
   for (TSpokeRipples &Spokes : Frame.Spokes) {
@@ -117,7 +120,7 @@ void PrepareFrame(TOrganismFrame &Frame, TFilm &Film, int64_t t, Single Phase) {
   Frame.FillAlpha = t < 68000   ? Single(0)
                     : t > 78000 ? Single(1)
                                 : CosineInterpolate(0, 1, Ramp(t, 68000, 10000));
-  Frame.DrawFills = Frame.FillAlpha != 0 || !DrawInSoftware(Film.Path);
+  Frame.DrawFills = Frame.FillAlpha != 0 || !DrawInSoftware(Film.Path, Film.View);
   if (!Frame.DrawFills) Frame.SoftLines = &Film.SoftOrganism;
 }
 
@@ -184,7 +187,7 @@ void DrawOrganismAt(TOrganismFrame &Frame, int Generation, uint32_t Depth, Singl
     const Single mu = Ramp(t, 70000, 8000);
     Level = LinearInterpolate(Level, 0, mu);
     const Single Swell =
-        CosineInterpolate(0, static_cast<Single>(Extended(Ogl->ViewWidth) / 2), mu);
+        CosineInterpolate(0, static_cast<Single>(Extended(Frame.View->ViewWidth) / 2), mu);
     Size = static_cast<Single>(Extended(Size) + Swell);
   }
   const TShape &Shape = ShapeFor(Frame, Generation, Size, Level);
@@ -258,12 +261,12 @@ void DrawOrganismWindow(TFilm &Film, int64_t t, Single Left, Single Right) {
   // All seven values of every wave are drawn whether it shows or not, so the
   // waves are the same on every frame.
   Batch().Clear();
-  for (int i = 0; i < WaveCount; ++i) DrawBackgroundWave(NextBackgroundWave(t), t);
+  for (int i = 0; i < WaveCount; ++i) DrawBackgroundWave(Film.View, NextBackgroundWave(t), t);
   Batch().Draw();
-  DrawVeil(t);
+  DrawVeil(Film.View, t);
 
-  const Extended W = Ogl->ViewWidth;
-  const Extended H = Ogl->ViewHeight;
+  const Extended W = Film.View.ViewWidth;
+  const Extended H = Film.View.ViewHeight;
   DrawOrganism(Film, t, 0, Left, Right, static_cast<Single>(Extended(t % 2000) / 2000),
                static_cast<Single>(W / 2), static_cast<Single>(H / 2),
                static_cast<Single>(W * 0.2L));

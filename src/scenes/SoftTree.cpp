@@ -21,7 +21,7 @@ void CollectBranches(TBranchTree &Tree, TStrips &Strips, Single StartX, Single S
 
 void DrawSoftTree(TFilm &Film, Single CurlRadius) {
   TSoftDrawing &Drawing = Film.SoftTree;
-  const TTreePlacement Place = TreePlacement(Ogl->ViewHeight);
+  const TTreePlacement Place = TreePlacement(Film.View.ViewHeight);
   Drawing.Strips.Clear();
   CollectBranches(Film.Branches.Tree, Drawing.Strips, Place.StartX, Place.StartY, Place.Length,
                   Place.Length, CurlRadius);

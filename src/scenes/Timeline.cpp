@@ -35,20 +35,20 @@ void ClearFrame(int64_t t) {
 }
 
 // A black quad eased in from transparent (Progress 0) to opaque (Progress 1).
-void DrawBlackFade(Single Progress) {
+void DrawBlackFade(const TOgl &View, Single Progress) {
   glColor4f(0, 0, 0, CosineInterpolate(0, 1, Progress));
-  DrawQuad(ViewRect());
+  DrawQuad(ViewRect(View));
 }
 
 // The branch tree from the left edge; only its curl radius changes over the scene.
 void DrawBranchTree(TFilm &Film, const TTimelineEffects &Effects, Single CurlRadius) {
-  const TTreePlacement Place = TreePlacement(Ogl->ViewHeight);
+  const TTreePlacement Place = TreePlacement(Film.View.ViewHeight);
   Effects.DrawBranches(Film, Place.StartX, Place.StartY, Place.Length, Place.Length, CurlRadius);
 }
 
 // The curl radius at its final size, 0.4 H (written as the film forms it).
-Single FullCurlRadius() {
-  const Extended H = Ogl->ViewHeight;
+Single FullCurlRadius(const TOgl &View) {
+  const Extended H = View.ViewHeight;
   return static_cast<Single>(0.2L * H + 0.2L * H);
 }
 
@@ -61,8 +61,9 @@ void DrawOpeningWindow(TFilm &Film, const TFrameInputs &Frame, const TTimelineEf
   Effects.DrawOpening(Film, Frame.Time);
 }
 
-void DrawWaveStrandsWindow(TFilm &, const TFrameInputs &Frame, const TTimelineEffects &Effects) {
-  Effects.DrawWaveStrands(Frame.Time);
+void DrawWaveStrandsWindow(TFilm &Film, const TFrameInputs &Frame,
+                           const TTimelineEffects &Effects) {
+  Effects.DrawWaveStrands(Film, Frame.Time);
 }
 
 void DrawAttractorStretch(TFilm &Film, const TFrameInputs &Frame, const TTimelineEffects &Effects) {
@@ -84,17 +85,18 @@ void DrawGrowingBranches(TFilm &Film, const TFrameInputs &Frame, const TTimeline
   RandSeed = TreeSeed;
   if (t <= 51688) {
     // Software renderers: the list's picture, taken the first time.
-    if (DrawInSoftware(Film.Path))
+    if (DrawInSoftware(Film.Path, Film.View))
       DrawBranchListPicture(Film);
     else
       DrawBranchList(Film);
     return;
   }
-  const Extended H = Ogl->ViewHeight;
+  const Extended H = Film.View.ViewHeight;
   const Single ease = static_cast<Single>(std::pow(Extended(t - 51688) / 7408, 1.5L));
-  const Single radius = CosineInterpolate(static_cast<Single>(0.1L * H), FullCurlRadius(), ease);
+  const Single radius =
+      CosineInterpolate(static_cast<Single>(0.1L * H), FullCurlRadius(Film.View), ease);
   // Software renderers: the tree's lines drawn by our own code.
-  if (DrawInSoftware(Film.Path))
+  if (DrawInSoftware(Film.Path, Film.View))
     DrawSoftTree(Film, radius);
   else
     DrawBranchTree(Film, Effects, radius);
@@ -118,11 +120,11 @@ void DrawGrownBranchesAndFade(TFilm &Film, const TFrameInputs &Frame,
   const int64_t t = Frame.Time;
   RandSeed = TreeSeed;
   // Software renderers: the grown tree's picture, taken the first time.
-  if (DrawInSoftware(Film.Path))
-    DrawGrownTreePicture(Film, FullCurlRadius(), DrawRealBranchTree);
+  if (DrawInSoftware(Film.Path, Film.View))
+    DrawGrownTreePicture(Film, FullCurlRadius(Film.View), DrawRealBranchTree);
   else
-    DrawBranchTree(Film, Effects, FullCurlRadius());
-  DrawBlackFade(Ramp(t, 59096, 4000));
+    DrawBranchTree(Film, Effects, FullCurlRadius(Film.View));
+  DrawBlackFade(Film.View, Ramp(t, 59096, 4000));
 }
 
 // The worms, the mosaic after 87000 and the second fade to black, opaque at 90000.
@@ -131,7 +133,7 @@ void DrawWormsWindow(TFilm &Film, const TFrameInputs &Frame, const TTimelineEffe
   const Single fade = t < 83000 ? Ramp(t, 73000, 10000) : Single(1);
   Effects.DrawWorms(Film, static_cast<uint32_t>(t), fade);
   if (t > 87000) Effects.DrawMosaicFade(Film, Ramp(t, 87000, 3000));
-  if (t > 89000) DrawBlackFade(Ramp(t, 89000, 1000));
+  if (t > 89000) DrawBlackFade(Film.View, Ramp(t, 89000, 1000));
 }
 
 // The finale: its progress holds at 1 for a last frame past the film's length.
@@ -141,11 +143,11 @@ void DrawFinaleWindow(TFilm &Film, const TFrameInputs &Frame, const TTimelineEff
 }
 
 // The darkening frame over every picture.
-void DrawVignette(const TFilmTextures &Textures) {
+void DrawVignette(const TOgl &View, const TFilmTextures &Textures) {
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, Textures.Vignette.TexId);
   glColor4f(0, 0, 0, 1);
-  DrawTexturedQuad(ViewRect(), 0, 0, 1, 1);
+  DrawTexturedQuad(ViewRect(View), 0, 0, 1, 1);
   glDisable(GL_TEXTURE_2D);
 }
 }  // namespace
@@ -178,14 +180,14 @@ bool DrawScene(TFilm &Film, const TFrameInputs &Frame, const TTimelineEffects &E
   const int64_t t = Frame.Time;
   // Software renderers: a slice of the tree's pictures, in the fast stretches
   // before the tree, drawn where the clear wipes it away.
-  if ((t < 20000 || (t > 30561 && t < 49000)) && DrawInSoftware(Film.Path))
+  if ((t < 20000 || (t > 30561 && t < 49000)) && DrawInSoftware(Film.Path, Film.View))
     PrepareTreePictures(Film);
   ClearFrame(t);
 
   for (const TFilmStretch &Stretch : FilmStretches)
     if (Stretch.Holds(t)) Stretch.Draw(Film, Frame, Effects);
 
-  DrawVignette(Film.Textures);
+  DrawVignette(Film.View, Film.Textures);
   glFlush();
   return true;
 }

@@ -20,7 +20,7 @@
 // the drawings.
 struct TTimelineEffects {
   void (*DrawOpening)(TFilm &, int64_t) = ::DrawOpening;
-  void (*DrawWaveStrands)(int64_t) = ::DrawWaveStrands;
+  void (*DrawWaveStrands)(TFilm &, int64_t) = ::DrawWaveStrands;
   void (*DrawAttractorWindow)(TFilm &, int64_t) = ::DrawAttractorWindow;
   void (*DrawBranches)(TFilm &, Single, Single, Single, Single, Single) = ::DrawBranches;
   void (*DrawBlobField)(TFilm &, int64_t, Single, Single) = ::DrawBlobField;

@@ -18,8 +18,8 @@ namespace {
 // whatever the view's size) then takes about a hundred slices.
 constexpr float SliceLength = 4;
 
-TTreeKey KeyFor(Single CurlRadius) {
-  return TTreeKey{CurlRadius, Ogl->ViewWidth, Ogl->ViewHeight, RandSeed};
+TTreeKey KeyFor(const TOgl &View, Single CurlRadius) {
+  return TTreeKey{CurlRadius, View.ViewWidth, View.ViewHeight, RandSeed};
 }
 
 // Shows the picture when it shows this tree; otherwise draws the tree and
@@ -45,9 +45,9 @@ void DrawThroughPicture(TTreePicture &Tree, const TTreeKey &Key, TDraw Draw) {
 
 // The tree's arcs from the left edge with this curl radius, as the timeline
 // draws it after setting the seed; RandSeed is left as it was.
-void CollectTree(TBranchTree &Computed, TTreePicture &Tree, Single CurlRadius) {
+void CollectTree(const TOgl &View, TBranchTree &Computed, TTreePicture &Tree, Single CurlRadius) {
   const uint32_t SavedSeed = RandSeed;
-  const TTreePlacement Place = TreePlacement(Ogl->ViewHeight);
+  const TTreePlacement Place = TreePlacement(View.ViewHeight);
   RandSeed = TreeSeed;
   Tree.Arcs.Clear();
   CollectBranches(Computed, Tree.Arcs, Place.StartX, Place.StartY, Place.Length, Place.Length,
@@ -59,15 +59,15 @@ void CollectTree(TBranchTree &Computed, TTreePicture &Tree, Single CurlRadius) {
 // One slice of a picture taken ahead; true when the picture is ready.
 // The list's picture leaves RandSeed at the tree's seed (replaying a list
 // draws nothing from the generator); the live tree's leaves it advanced.
-bool PrepareSlice(TBranchTree &Computed, TTreePicture &Tree, const TTreeKey &Key, Single CurlRadius,
-                  bool FromList) {
+bool PrepareSlice(const TOgl &View, TBranchTree &Computed, TTreePicture &Tree, const TTreeKey &Key,
+                  Single CurlRadius, bool FromList) {
   int Width = 0, Height = 0;
   TViewPicture::ViewportSize(Width, Height);
   if (Tree.Taken && Tree.Key == Key && Tree.Picture.Holds(Width, Height)) return true;
   if (glIsEnabled(GL_SCISSOR_TEST)) return false;
   if (!Tree.Preparing || !(Tree.PreparingKey == Key) ||
       (Tree.NextArc > 0 && !Tree.Picture.Holds(Width, Height))) {
-    CollectTree(Computed, Tree, CurlRadius);
+    CollectTree(View, Computed, Tree, CurlRadius);
     Tree.Taken = false;
     Tree.Preparing = true;
     Tree.PreparingKey = Key;
@@ -128,22 +128,24 @@ bool PrepareSlice(TBranchTree &Computed, TTreePicture &Tree, const TTreeKey &Key
 bool PrepareTreePictures(TFilm &Film) {
   TTreePictures &Pictures = Film.TreePictures;
   TBranchTree &Computed = Film.Branches.Tree;
-  const Extended H = Ogl->ViewHeight;
+  const Extended H = Film.View.ViewHeight;
   // The start-up list holds the tree drawn with the radius 0.1 H.
-  const TTreeKey ListKey{-1, Ogl->ViewWidth, Ogl->ViewHeight, TreeSeed};
-  if (!PrepareSlice(Computed, Pictures.List, ListKey, static_cast<Single>(H * 0.1L), true))
+  const TTreeKey ListKey{-1, Film.View.ViewWidth, Film.View.ViewHeight, TreeSeed};
+  if (!PrepareSlice(Film.View, Computed, Pictures.List, ListKey, static_cast<Single>(H * 0.1L),
+                    true))
     return false;
   const Single Grown = static_cast<Single>(0.2L * H + 0.2L * H);
-  const TTreeKey GrownKey{Grown, Ogl->ViewWidth, Ogl->ViewHeight, TreeSeed};
-  return PrepareSlice(Computed, Pictures.Grown, GrownKey, Grown, false);
+  const TTreeKey GrownKey{Grown, Film.View.ViewWidth, Film.View.ViewHeight, TreeSeed};
+  return PrepareSlice(Film.View, Computed, Pictures.Grown, GrownKey, Grown, false);
 }
 
 void DrawBranchListPicture(TFilm &Film) {
   // The list was compiled once at start-up, so only the view and seed matter.
-  DrawThroughPicture(Film.TreePictures.List, KeyFor(-1), [&Film] { DrawBranchList(Film); });
+  DrawThroughPicture(Film.TreePictures.List, KeyFor(Film.View, -1),
+                     [&Film] { DrawBranchList(Film); });
 }
 
 void DrawGrownTreePicture(TFilm &Film, Single CurlRadius, void (*DrawTree)(TFilm &, Single)) {
-  DrawThroughPicture(Film.TreePictures.Grown, KeyFor(CurlRadius),
+  DrawThroughPicture(Film.TreePictures.Grown, KeyFor(Film.View, CurlRadius),
                      [&] { DrawTree(Film, CurlRadius); });
 }

@@ -63,12 +63,12 @@ TWormPoint OnTrack(const TWormPoint *Q, Single Mu) {
 
 // Shifts the track on by one point; the new last point keeps 100 pixels off
 // the edges. Two draws from the caller's generator, x first.
-void AdvanceTrack(TWormPoint *Q) {
+void AdvanceTrack(const TOgl &View, TWormPoint *Q) {
   for (int n = 0; n + 1 < WormTrackPoints; ++n) Q[n] = Q[n + 1];
   Q[WormTrackPoints - 1].X =
-      static_cast<Single>(Random(static_cast<int32_t>(Ogl->ViewWidth) - 200) + 100);
+      static_cast<Single>(Random(static_cast<int32_t>(View.ViewWidth) - 200) + 100);
   Q[WormTrackPoints - 1].Y =
-      static_cast<Single>(Random(static_cast<int32_t>(Ogl->ViewHeight) - 200) + 100);
+      static_cast<Single>(Random(static_cast<int32_t>(View.ViewHeight) - 200) + 100);
 }
 
 // One worm at phase p: the rear pass from the tail (phase p of the segment
@@ -101,8 +101,8 @@ void DrawWorm(const TFrame &Frame, int Worm, Single p) {
 
 void InitWormTracks(TFilm &Film) {
   TWormState &Worms = Film.Carried.Worms;
-  const int32_t Width = static_cast<int32_t>(Ogl->ViewWidth);
-  const int32_t Height = static_cast<int32_t>(Ogl->ViewHeight);
+  const int32_t Width = static_cast<int32_t>(Film.View.ViewWidth);
+  const int32_t Height = static_cast<int32_t>(Film.View.ViewHeight);
   const Extended W = Width, H = Height;
   for (int i = 0; i < WormCount; ++i) {
     for (TWormPoint &Point : Worms.WormTracks[i]) {
@@ -134,8 +134,8 @@ uint32_t WormPeriod(int Worm) {
 void DrawWorms(TFilm &Film, uint32_t Time, Single Fade) {
   TWormState &Worms = Film.Carried.Worms;
   glEnable(GL_BLEND);
-  const TFrame Frame{Extended(Ogl->ViewWidth),
-                     Extended(Ogl->ViewHeight),
+  const TFrame Frame{Extended(Film.View.ViewWidth),
+                     Extended(Film.View.ViewHeight),
                      EasedWeight(Fade),
                      CosineInterpolate(0.5f, 0, Fade),
                      Fade,
@@ -146,7 +146,7 @@ void DrawWorms(TFilm &Film, uint32_t Time, Single Fade) {
     const uint32_t Period = WormPeriod(i);
     Worms.WormPhases[i] = static_cast<Single>(Extended(Time % Period) / Period);
     // A phase that went back has wrapped: the worm covered its segment.
-    if (Worms.WormPhases[i] < Worms.PrevWormPhases[i]) AdvanceTrack(Worms.WormTracks[i]);
+    if (Worms.WormPhases[i] < Worms.PrevWormPhases[i]) AdvanceTrack(Film.View, Worms.WormTracks[i]);
     DrawWorm(Frame, i, Worms.WormPhases[i]);
     Worms.PrevWormPhases[i] = Worms.WormPhases[i];
   }

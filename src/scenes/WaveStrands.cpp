@@ -10,6 +10,7 @@
 
 #include "UMOgl.h"
 #include "UMTypes.h"
+#include "scenes/Film.h"
 
 namespace {
 constexpr int StrandCount = 16;
@@ -30,9 +31,9 @@ Single StrandAmplitude(int32_t M, int64_t t) {
 }
 
 // Relies on the pixel projection and blending; changes only the colour.
-void DrawWaveStrands(int64_t t) {
-  const Extended W = Ogl->ViewWidth;
-  const Extended H = Ogl->ViewHeight;
+void DrawWaveStrands(TFilm &Film, int64_t t) {
+  const Extended W = Film.View.ViewWidth;
+  const Extended H = Film.View.ViewHeight;
   // The opening wave's phase: one wavelength across the view, moving left by
   // one view width every 3000 ms.
   const Extended Phase = (t % 3000) / 3000.0L;

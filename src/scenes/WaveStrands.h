@@ -5,10 +5,12 @@
 
 #include "UMMath.h"
 
+struct TFilm;
+
 // Amplitude of a strand vertex whose random target is M (10..59) at time t:
 // eased from the opening wave's 20 pixels over 5000 ms, then M.
 Single StrandAmplitude(int32_t M, int64_t t);
 
 // The wave strands that follow the opening (22147 < t <= 30561); reseeds the generator with 8181
 // and makes 1055 Random calls.
-void DrawWaveStrands(int64_t t);
+void DrawWaveStrands(TFilm &Film, int64_t t);

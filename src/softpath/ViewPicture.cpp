@@ -13,12 +13,12 @@ int PowerOfTwoAtLeast(int N) {
 }
 }  // namespace
 
-bool DrawInSoftware(TRenderPath Path) {
+bool DrawInSoftware(TRenderPath Path, const TOgl &View) {
   if (Path != TRenderPath::Software) return false;
   int Width = 0, Height = 0;
   TViewPicture::ViewportSize(Width, Height);
-  return Width > 0 && Height > 0 && uint32_t(Width) == Ogl->ViewWidth &&
-         uint32_t(Height) == Ogl->ViewHeight;
+  return Width > 0 && Height > 0 && uint32_t(Width) == View.ViewWidth &&
+         uint32_t(Height) == View.ViewHeight;
 }
 
 void TViewPicture::ViewportSize(int &Width, int &Height) {

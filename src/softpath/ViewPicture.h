@@ -5,12 +5,13 @@
 
 #include <cstdint>
 
+#include "UMOgl.h"
 #include "platform/RendererKind.h"
 
 // True when the software-renderer paths apply: the film takes the software
-// path (the driver rasterises on the processor) and the view's pixels are the
+// path (the driver rasterises on the processor) and View's pixels are the
 // viewport's, one for one.
-bool DrawInSoftware(TRenderPath Path);
+bool DrawInSoftware(TRenderPath Path, const TOgl &View);
 
 // Its texture's name belongs to the GL context it was taken in: a picture
 // lives in the film's record, which each context's set-up makes anew.

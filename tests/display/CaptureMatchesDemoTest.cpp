@@ -94,15 +94,12 @@ std::vector<uint8_t> DemoFrame(int64_t Instant, int FrameWidth = Width, int Fram
   Backend.Instant = Instant;
   Backend.FrameWidth = FrameWidth;
   Backend.FrameHeight = FrameHeight;
-  TOgl View;
   TRunOptions Options;
   Options.Mode = TFilmMode{FrameWidth, FrameHeight, 32};
   Options.Fullscreen = Fullscreen;
   SetPlatform(&Backend);
-  Ogl = &View;
   ResetDemoState();
   RunDemo(Options, RealRunnerCalls());
-  Ogl = nullptr;
   SetPlatform(nullptr);
   ResetDemoState();
   return Backend.Frame;

@@ -31,7 +31,6 @@ protected:
     ASSERT_TRUE(SetUpFilm(Trailing, Width, Height, Headless.ProcLookup()));
   }
   void TearDown() override {
-    TearDownFilm();
     Gl.reset();
     SetPlatform(nullptr);
   }

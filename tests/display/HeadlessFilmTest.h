@@ -25,7 +25,6 @@ protected:
     ASSERT_TRUE(SetUpFilm(*Film, Width, Height, Headless.ProcLookup()));
   }
   static void TearDownTestSuite() {
-    TearDownFilm();
     delete Film;
     Film = nullptr;
     delete Gl;

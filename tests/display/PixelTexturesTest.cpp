@@ -20,7 +20,7 @@ protected:
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, Tex.TexId);
     glColor4f(Grey, Grey, Grey, 1);
-    DrawTexturedQuad(ViewRect(), 0, 0, 1, 1);
+    DrawTexturedQuad(ViewRect(Film->View), 0, 0, 1, 1);
     glDisable(GL_TEXTURE_2D);
   }
 };

@@ -36,7 +36,6 @@ protected:
     ASSERT_TRUE(SetUpFilm(*Record, FilmWidth, FilmHeight, Headless.ProcLookup()));
   }
   static void TearDownTestSuite() {
-    TearDownFilm();
     delete Record;
     Record = nullptr;
     delete Gl;

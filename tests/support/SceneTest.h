@@ -1,8 +1,7 @@
 // The fixture scene tests share: a fresh recording GL, whose array and buffer
-// calls the scenes find as they find a real context's, and a 1024 x 768 view
-// installed as Ogl, put back afterwards, and a new film record. The recording GL records an array
-// draw as the primitives it draws, so the tests hold whichever calls a scene
-// makes.
+// calls the scenes find as they find a real context's, and a new film record
+// with a 1024 x 768 view. The recording GL records an array draw as the
+// primitives it draws, so the tests hold whichever calls a scene makes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -27,18 +26,10 @@ protected:
     LoadGlArrayCalls(RecordingGLProcAddress);
     View.ViewWidth = 1024;
     View.ViewHeight = 768;
-    SavedOgl = Ogl;
-    Ogl = &View;
   }
-  void TearDown() override {
-    Ogl = SavedOgl;
-    LoadGlArrayCalls(nullptr);
-  }
+  void TearDown() override { LoadGlArrayCalls(nullptr); }
 
-  TOgl View;
-  // The film the scenes draw from, new for every test.
+  // The film the scenes draw from, new for every test, and its view.
   TFilm Film;
-
-private:
-  TOgl *SavedOgl = nullptr;
+  TOgl &View = Film.View;
 };

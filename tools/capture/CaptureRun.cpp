@@ -357,7 +357,6 @@ bool Render(const TPlan &Plan, const TWorkFeed &Feed, bool DrawsLeader,
               (Headless.Messages.empty() ? std::string() : ": " + Headless.Messages.back());
     }
     Presenter.End();
-    TearDownFilm();
   } else {
     Error = (O.Width > 8192 || O.Height > 8192 ? "the renderer cannot make a frame of this size: "
                                                : "no headless GL context: ") +

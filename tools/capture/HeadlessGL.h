@@ -17,15 +17,16 @@
 // The rest of the library quillmoor_headless, for a whole film frame:
 //   HeadlessPlatform.h  THeadlessPlatform, the platform backend (synthetic
 //                       clocks, no messages, message boxes to stderr)
-//   film/FilmSetup.h    SetUpFilm(W, H) / TearDownFilm(): the demo's set-up
+//   film/FilmSetup.h    SetUpFilm(Film, W, H, Lookup): the demo's set-up
 //   PngFile.h           WritePng(): a frame to a PNG file
 //   CaptureRun.h        Capture(): all of the above for a whole capture
 // A typical use:
 //   THeadlessPlatform Headless;
 //   SetPlatform(&Headless);
 //   auto Gl = THeadlessGL::Create(1024, 768, Error);
-//   SetUpFilm(1024, 768);
-//   DrawScene(TFrameInputs{8000, 0, 0});
+//   TFilm Film;
+//   SetUpFilm(Film, 1024, 768, Headless.ProcLookup());
+//   DrawFilm(Film, TFrameInputs{8000, 0, 0});
 //   WritePng("frame.png", Gl->ReadFrame(), 1024, 768, Error);
 #pragma once
 
