@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """film-fps's arithmetic on made-up swap logs: the frame times between
 swaps, the nearest-rank percentiles, the slowest frames, the time from OK
-to the first frame, and the late frames that recur in every run."""
+to the first frame, the machine's pauses in a frame, and the late frames
+that recur in every run."""
 import os
 import sys
 import tempfile
@@ -61,8 +62,22 @@ check("p of one", film_fps.percentile([7.0], 0.999), 7.0)
 
 swaps = swap_log(1000, late=[(5000, 120), (8000, 40)])
 summary = film_fps.frame_summary(film, swaps, ok_ns=1_000_000_000 - 250_000_000, worst=3)
-check("slowest frames", summary["worst"], [(120.0, 5000), (40.0, 8000), (10.0, 10000)])
+check("slowest frames", summary["worst"],
+      [(120.0, 5000, 0.0), (40.0, 8000, 0.0), (10.0, 10000, 0.0)])
 check("OK to the first frame", summary["start_ms"], 250.0)
+
+# The machine's pauses: how much of a frame's interval each covers, and
+# only those within the film count in the run's figures. The frame at 5000
+# ends at 1.010 s + 499 frames of 10 ms + 120 ms = 6.120 s.
+frame_end = 6_120_000_000
+check("pause inside a frame", film_fps.paused_ms(frame_end - 120_000_000, frame_end,
+                                                 [(frame_end - 10_000_000, 100.0)]), 100.0)
+check("pause over a frame's start", film_fps.paused_ms(1000, 2000, [(1500, 0.001)]), 0.0005)
+check("pause before a frame", film_fps.paused_ms(10**9, 2 * 10**9, [(10**9 - 1, 50.0)]), 0.0)
+paused = film_fps.frame_summary(film, swaps, 0, worst=1,
+                                pauses=[(frame_end - 10_000_000, 100.0), (1, 300.0)])
+check("a slow frame the machine stood still in", paused["worst"], [(120.0, 5000, 100.0)])
+check("pauses in the film", (paused["pauses"], paused["longest_pause"]), (1, 100.0))
 
 # Recurrence: a late frame recurs when every run has one within 100 ms of
 # film time; a burst counts once, at its slowest.
