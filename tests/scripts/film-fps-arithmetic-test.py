@@ -78,6 +78,8 @@ paused = film_fps.frame_summary(film, swaps, 0, worst=1,
                                 pauses=[(frame_end - 10_000_000, 100.0), (1, 300.0)])
 check("a slow frame the machine stood still in", paused["worst"], [(120.0, 5000, 100.0)])
 check("pauses in the film", (paused["pauses"], paused["longest_pause"]), (1, 100.0))
+net = dict(film_fps.frames_net_of_pauses(swaps, [(frame_end - 10_000_000, 100.0)]))
+check("a frame net of the pause in it", (net[5000], net[8000]), (20.0, 40.0))
 
 # Recurrence: a late frame recurs when every run has one within 100 ms of
 # film time; a burst counts once, at its slowest.
