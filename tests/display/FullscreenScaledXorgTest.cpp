@@ -162,11 +162,17 @@ TEST_F(FullscreenScaledXorgTest, AResizeDuringTheLeaderAndTheOpeningKeepsThePict
     const TWindowSize Resized{Size.Width, Size.Height};
     ASSERT_NE(WaitForWindow(Film, 10, &Resized), 0u) << "the window kept its size";
     const TPictureArea Area = FitPicture(1024, 768, Size.Width, Size.Height);
-    // The first frame presented at the new size: its bars are black.
+    // Frames presented at the new size: three looks in a row with black bars
+    // and the film drawn. One look is not enough: before the demo has drawn
+    // at the new size the X server shows the grown part black and the old
+    // picture in the corner, and the first frame after the resize may still
+    // be laid out for the old size (the size-change event not yet read).
     const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (LookAt(ReadScreenPicture(), 0, 0, Size.Width, Size.Height, Area).LitBarPixels != 0 &&
-           std::chrono::steady_clock::now() < Deadline)
+    for (int Clean = 0; Clean < 3 && std::chrono::steady_clock::now() < Deadline;) {
+      const TLook Look = LookAt(ReadScreenPicture(), 0, 0, Size.Width, Size.Height, Area);
+      Clean = Look.LitBarPixels == 0 && Look.DarkFilmPixels > 200 ? Clean + 1 : 0;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     ExpectPictureFor(4, 0, 0, Size.Width, Size.Height, Area);
   }
   EXPECT_EQ(Demo.EscapeAndWait(Window, 30), 0);
