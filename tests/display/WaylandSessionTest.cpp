@@ -433,13 +433,17 @@ TEST(WaylandTwoMonitorsTest, TheFilmCoversTheDialogsMonitorOnly) {
   ASSERT_EQ(Output("xdotool mousemove 1200 300"), "");
 
   int Width = 0;
-  // The desktop once weston's fade-in is over: two looks alike.
+  // The desktop once weston's fade-in is over: three looks alike, 300 ms
+  // apart (two quick looks can both fall in one pause of the machine, with
+  // the fade stopped half way).
   std::vector<uint8_t> Before, Again = DecodePng(Weston.Screenshot(), Width);
   const auto Settled = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  do {
+  for (int Alike = 0; Alike < 2 && std::chrono::steady_clock::now() < Settled;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Before = Again;
     Again = DecodePng(Weston.Screenshot(), Width);
-  } while ((Again.empty() || Again != Before) && std::chrono::steady_clock::now() < Settled);
+    Alike = !Again.empty() && Again == Before ? Alike + 1 : 0;
+  }
   ASSERT_EQ(Width, 1600) << "a screenshot of both outputs";
   ASSERT_EQ(Again, Before) << "the desktop never settled";
 
@@ -455,17 +459,28 @@ TEST(WaylandTwoMonitorsTest, TheFilmCoversTheDialogsMonitorOnly) {
   const TWindowSize Output2{800, 600};
   const unsigned long Window = WaitForWindow("^Quillmoor$", 30, &Output2);
   ASSERT_NE(Window, 0u) << "no film window covering one output";
-  EXPECT_EQ(WindowPosition(Window), "800,0");
-  // The film on the right-hand monitor, the left one as it was.
-  bool FilmShown = false;
+  // The window can show its size before the compositor has placed it on
+  // its output: its place is looked at until it settles there.
+  std::string Place = WindowPosition(Window);
+  for (const auto Placed = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+       Place != "800,0" && std::chrono::steady_clock::now() < Placed;
+       Place = WindowPosition(Window))
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(Place, "800,0");
+  // The film on the right-hand monitor, the left one as it was, once the
+  // compositor has settled the window there (it can show it first where
+  // its own pointer was a moment before, on a machine that pauses).
+  bool FilmShown = false, OtherAsItWas = false;
   std::vector<uint8_t> During;
   const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!FilmShown && std::chrono::steady_clock::now() < Deadline) {
+  while (!(FilmShown && OtherAsItWas) && std::chrono::steady_clock::now() < Deadline) {
     During = DecodePng(Weston.Screenshot(), Width);
     FilmShown = During.size() == Before.size() && BrightPart(During, Width, 800, 1600) > 0.3;
+    OtherAsItWas = FilmShown && Differing(Before, During, Width, 0, 800) == 0;
   }
   ASSERT_TRUE(FilmShown) << "no film on the dialog's monitor";
-  EXPECT_EQ(Differing(Before, During, Width, 0, 800), 0u) << "the other monitor's picture changed";
+  EXPECT_TRUE(OtherAsItWas) << "the other monitor's picture changed: "
+                            << Differing(Before, During, Width, 0, 800) << " bytes differ";
   EXPECT_EQ(Output("xrandr | grep ' connected'"), Modes);
 
   ASSERT_TRUE(SendKeys(Window, "Escape"));
