@@ -1,6 +1,6 @@
 // The demo's sound on a real sound server: a private PulseAudio or PipeWire
 // with a null sink (no hardware), the demo playing through SDL's pulseaudio
-// or pipewire driver, and parec recording the sink's monitor for 20 s. The
+// or pipewire driver, and parec recording the sink's monitor for 25 s. The
 // recording must be the decoded music, at one steady lag from start to end:
 // no gap, no skip, no stretch of silence where music belongs, beyond what
 // the machine itself standing still explains.
@@ -179,8 +179,9 @@ TEST_P(SoundServerRun, TheRecordedSinkIsTheDecodedMusicWithoutGaps) {
   TChild Recorder({"parec", "-d", "quillmoor.monitor", "--raw", "--format=float32le",
                    "--rate=44100", "--channels=2", RecorderLatency},
                   Private, Recorded);
-  // 25 s of recording (20 s or more of music), however long a busy machine takes to make them, and
-  // halfway through, the demo's stream as the server describes it.
+  // 25 s of recording (20 s or more of music), however long a busy machine
+  // takes to make them, and a while in, the demo's stream as the server
+  // describes it.
   const auto WaitForRecorded = [&](int Seconds) {
     const auto By = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds * 4);
     struct stat Info {};
