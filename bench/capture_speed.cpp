@@ -4,7 +4,8 @@
 // each stretch of the film and overall. The render path follows the driver,
 // or QUILLMOOR_RENDER_PATH (software / hardware).
 //
-//   build/bench/capture_speed [--draw-only] [--shown-on WxH] [WIDTHxHEIGHT [FPS [FROM TO]]]
+//   build/bench/capture_speed [--draw-only] [--shown-on WxH] [--over MS]
+//                             [WIDTHxHEIGHT [FPS [FROM TO]]]
 //
 // (default 1280x720, 30, the whole film; FROM and TO in milliseconds).
 // --draw-only finishes each frame without reading it back: the processor
@@ -12,7 +13,8 @@
 // --shown-on draws the film into its own framebuffer and shows each frame
 // scaled into a drawable of that size, as fullscreen does on a monitor of
 // that size (e.g. 1600x1200 on 3840x2160). Each stretch's slowest frame is
-// printed beside its rate.
+// printed beside its rate. --over lists every frame slower than MS
+// milliseconds, with its film time, as it is drawn.
 //
 // Under Mesa's no-op driver (GALLIUM_NOOP=1) Mesa does all of its own work
 // and draws nothing, so the figures are what any Mesa GPU driver costs the
@@ -59,6 +61,12 @@ int main(int Count, char **Args) {
   int ShownWidth = 0, ShownHeight = 0;
   if (Count > 2 && std::strcmp(Args[1], "--shown-on") == 0) {
     if (std::sscanf(Args[2], "%dx%d", &ShownWidth, &ShownHeight) != 2) return 2;
+    Count -= 2;
+    Args += 2;
+  }
+  double OverMs = 0;
+  if (Count > 2 && std::strcmp(Args[1], "--over") == 0) {
+    OverMs = std::atof(Args[2]);
     Count -= 2;
     Args += 2;
   }
@@ -121,6 +129,8 @@ int main(int Count, char **Args) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
     Total += Seconds;
     ++Frames;
+    if (OverMs > 0 && Seconds * 1000 > OverMs)
+      std::printf("frame at %lld ms: %.1f ms\n", static_cast<long long>(Time), Seconds * 1000);
     for (TStretch &S : Stretches)
       if (Time >= S.From && Time < S.To) {
         S.Seconds += Seconds;
