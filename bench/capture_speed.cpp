@@ -4,7 +4,7 @@
 // each stretch of the film and overall. The render path follows the driver,
 // or QUILLMOOR_RENDER_PATH (software / hardware).
 //
-//   build/bench/capture_speed [--draw-only] [--shown-on WxH] [--over MS]
+//   build/bench/capture_speed [--cold] [--draw-only] [--shown-on WxH] [--over MS]
 //                             [WIDTHxHEIGHT [FPS [FROM TO]]]
 //
 // (default 1280x720, 30, the whole film; FROM and TO in milliseconds).
@@ -13,7 +13,8 @@
 // --shown-on draws the film into its own framebuffer and shows each frame
 // scaled into a drawable of that size, as fullscreen does on a monitor of
 // that size (e.g. 1600x1200 on 3840x2160). Each stretch's slowest frame is
-// printed beside its rate. --over lists every frame slower than MS
+// printed beside its rate. The film is rehearsed before its frames, as the
+// demo does before its leader; --cold leaves that out. --over lists every frame slower than MS
 // milliseconds, with its film time, as it is drawn.
 //
 // Under Mesa's no-op driver (GALLIUM_NOOP=1) Mesa does all of its own work
@@ -35,6 +36,8 @@
 #include "HeadlessPlatform.h"
 #include "UMTypes.h"
 #include "film/FilmSetup.h"
+#include "film/Rehearsal.h"
+#include "platform/FrameHeap.h"
 #include "platform/RendererKind.h"
 #include "present/FramePresenter.h"
 #include "scenes/Film.h"
@@ -53,6 +56,11 @@ struct TStretch {
 }  // namespace
 
 int main(int Count, char **Args) {
+  const bool Cold = Count > 1 && std::strcmp(Args[1], "--cold") == 0;
+  if (Cold) {
+    --Count;
+    ++Args;
+  }
   const bool DrawOnly = Count > 1 && std::strcmp(Args[1], "--draw-only") == 0;
   if (DrawOnly) {
     --Count;
@@ -97,9 +105,15 @@ int main(int Count, char **Args) {
   }
   TFilm Film;
   if (!SetUpFilm(Film, Width, Height, Headless.ProcLookup())) return 1;
-  std::printf("%dx%d at %d frames a second, %s path%s", Width, Height, Fps,
+  // The heap readied for the frames, as the demo readies it after its set-up.
+  PrepareFrameHeap();
+  if (!Cold) {
+    if (Shown) Presenter.BeginFrame(ShownWidth, ShownHeight);
+    RehearseFilm(Film);
+  }
+  std::printf("%dx%d at %d frames a second, %s path%s%s", Width, Height, Fps,
               Film.Path == TRenderPath::Software ? "software" : "hardware",
-              DrawOnly ? ", drawing only" : "");
+              DrawOnly ? ", drawing only" : "", Cold ? ", not rehearsed" : "");
   if (Shown) std::printf(", shown on %dx%d", ShownWidth, ShownHeight);
   std::printf("\n");
 

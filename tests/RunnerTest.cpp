@@ -93,6 +93,7 @@ bool FakePrecompute(TFilm &Film) {
   Fake.ArraysLoaded = GlArrayCalls() != nullptr;
   return Fake.PrecomputeSucceeds;
 }
+void FakeRehearse(TFilm &) { Note("Rehearse"); }
 // Time passes while a leader frame is drawn; the leader also changes the line
 // width, which the runner must set again before the film.
 void FakeDrawCountdown(TFilm &, uint32_t Ms) {
@@ -110,7 +111,7 @@ bool FakeDrawScene(TFilm &, const TFrameInputs &Frame) {
 
 const TRunnerCalls Fakes = {
     &MakeFakeMusic,
-    {&FakePrecompute, &FakeDrawCountdown, &FakeDrawScene},
+    {&FakePrecompute, &FakeRehearse, &FakeDrawCountdown, &FakeDrawScene},
 };
 
 class RunnerTest : public ::testing::Test {
@@ -183,8 +184,8 @@ TEST_F(RunnerTest, ACompleteRunTakesEveryStepInOrder) {
   EXPECT_EQ(Run(), TOutcome::Finished);
   EXPECT_EQ(Outline(),
             (Steps{"OpenDevice", "SetCursorPos 0,0", "OpenWindow Quillmoor 800x600x32 windowed",
-                   "ShowCursor false", "Precompute", "OpenStream music.mp3", "Play", "CloseMusic",
-                   "CloseWindow"}));
+                   "ShowCursor false", "Precompute", "Rehearse", "OpenStream music.mp3", "Play",
+                   "CloseMusic", "CloseWindow"}));
   EXPECT_EQ(Fake.ViewWidth, 800u);
   EXPECT_EQ(Fake.ViewHeight, 600u);
   EXPECT_TRUE(Fake.ArraysLoaded);

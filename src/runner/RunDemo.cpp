@@ -210,6 +210,11 @@ TRunOutcome RunDemo(const TRunOptions &Options, const TRunnerCalls &Calls) {
     return TRunOutcome::Failed;
   }
 
+  // The film's kinds of drawing met once, unseen, so that none of its
+  // frames waits for the driver to prepare for one.
+  BeginFrame(Window.Context(), Presenter);
+  Film.Rehearse(Record);
+
   // Music. The window stays up behind the message, then goes with the run.
   if (!OpenMusic(*Music)) {
     Presenter.End();

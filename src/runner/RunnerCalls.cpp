@@ -1,6 +1,7 @@
 #include "runner/RunnerCalls.h"
 
 #include "film/Precompute.h"
+#include "film/Rehearsal.h"
 #include "platform/FrameHeap.h"
 #include "platform/Platform.h"
 #include "scenes/Film.h"
@@ -15,12 +16,14 @@ bool PrecomputeAndPrepareHeap(TFilm &Film) {
   PrepareFrameHeap();
   return true;
 }
+
+void RehearseUnlessStopped(TFilm &Film) { RehearseFilm(Film, &PlatformStopRequested); }
 }  // namespace
 
 const TRunnerCalls &RealRunnerCalls() {
   static constexpr TRunnerCalls Real = {
       &MakeMusicPlayer,
-      {&PrecomputeAndPrepareHeap, &::DrawLeader, &::DrawFilm},
+      {&PrecomputeAndPrepareHeap, &RehearseUnlessStopped, &::DrawLeader, &::DrawFilm},
   };
   return Real;
 }

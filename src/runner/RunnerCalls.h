@@ -12,6 +12,9 @@
 
 struct TFilmCalls {
   bool (*Precompute)(TFilm &Film);
+  // After the set-up, into the film's drawing target, unseen: the film's
+  // kinds of drawing met once before the leader (RehearseFilm).
+  void (*Rehearse)(TFilm &Film);
   void (*DrawCountdown)(TFilm &Film, uint32_t Ms);
   bool (*DrawScene)(TFilm &Film, const TFrameInputs &Frame);
 };
