@@ -185,9 +185,9 @@ void DrawReflection(const TOgl &View, Single p) {
 // here rather than left to the driver.
 void DrawFade(const TOgl &View, Single p) {
   glDisable(GL_TEXTURE_2D);
-  const Extended Alpha = std::cos(2 * Pi * p);
-  glColor4f(0, 0, 0, static_cast<Single>(std::clamp(Alpha, 0.0L, 1.0L)));
-  DrawQuad(ViewRect(View));
+  const Single Alpha = static_cast<Single>(std::clamp(std::cos(2 * Pi * p), 0.0L, 1.0L));
+  glColor4f(0, 0, 0, Alpha);
+  if (Alpha > 0) DrawQuad(ViewRect(View));
 }
 }  // namespace
 
