@@ -11,9 +11,7 @@ constexpr int64_t Instants[] = {1000,  12000, 22200, 25000, 29500, 31000, 47500,
                                 60000, 60800, 64000, 68100, 75000, 88000, 89500, 95000};
 
 // Where the software path shows a picture of the branch tree.
-bool ShowsTreePicture(int64_t t) {
-  return (t > 49688 && t <= 51688) || (t > 59096 && t <= 63096);
-}
+bool ShowsTreePicture(int64_t t) { return (t > 49688 && t <= 51688) || (t > 59096 && t <= 63096); }
 }  // namespace
 
 std::vector<int64_t> RehearsalInstants(const TFilm &Film) {
