@@ -66,7 +66,7 @@ void ExpectSquare(const TGLVertex *Corners, double cx, double cy, double r, doub
 }  // namespace
 
 TEST_F(FinaleTest, PicturesPartsComeInOrderAndLeaveTheFilmsState) {
-  const auto &Parts = Finale(0.5f);
+  const auto &Parts = Finale(0.1f);
   ASSERT_EQ(Parts.size(), FinalePrimitives);
   const struct {
     size_t Index;
@@ -221,7 +221,22 @@ TEST_F(FinaleTest, FadeIsOpaqueAtBothEndsAndClearInTheMiddle) {
   } Cases[] = {{0, 1},     {0.125f, 0.70710677f}, {0.25f, 0}, {0.5f, 0}, {0.6f, 0},
                {0.75f, 0}, {0.875f, 0.70710677f}, {1, 1}};
   for (const auto &c : Cases) {
-    const TGLPrimitive &Fade = Finale(c.p)[FadeQuad];
+    const auto &Parts = Finale(c.p);
+    // The colour is set either way; a fade of alpha exactly 0 (p strictly
+    // inside the middle half) draws no quad, since blending black at alpha 0
+    // would leave every pixel as it is.
+    const float *Colour = RecordedGL().Color;
+    EXPECT_NEAR(Colour[3], c.Alpha, 1e-6) << "p = " << c.p;
+    EXPECT_EQ(Colour[0] + Colour[1] + Colour[2], 0.0f);
+    if (c.p > 0.25f && c.p < 0.75f) {
+      EXPECT_EQ(Colour[3], 0.0f) << "p = " << c.p;
+    }
+    if (Colour[3] == 0) {
+      EXPECT_EQ(Parts.size(), FadeQuad) << "p = " << c.p;
+      continue;
+    }
+    ASSERT_EQ(Parts.size(), FinalePrimitives) << "p = " << c.p;
+    const TGLPrimitive &Fade = Parts[FadeQuad];
     EXPECT_NEAR(Fade.Vertices[0].A, c.Alpha, 1e-6) << "p = " << c.p;
     EXPECT_EQ(Fade.Vertices[0].R + Fade.Vertices[0].G + Fade.Vertices[0].B, 0.0f);
     EXPECT_EQ(Fade.Vertices[0].X, 0);
