@@ -76,27 +76,15 @@ void DrawStrips(TArrayBuffer &Vertices) {
   glColor4f(0, 0, 0, c.LastAlpha);
 }
 
-// The arcs' points, x and y side by side, in drawing order: each arc as the
-// helper thread finishes it.
-void Interleave(TBranchTree &Tree, Single *Out) {
-  for (size_t a = 0; a < Tree.ArcCount(); ++a) {
-    const TArcPoints &Points = Tree.Arc(a);
-    for (int i = 0; i < ArcPoints; ++i) {
-      *Out++ = Points.X[i];
-      *Out++ = Points.Y[i];
-    }
-  }
-}
-
 void StoreTreeVertices(TBranchTree &Tree, TArrayBuffer &Vertices) {
   const TArrayBuffer::TKey Key = VertexKey(Tree.Arguments());
   if (Vertices.Holds(Key)) return;
-  // Interleaved in memory of our own that stays from frame to frame, then
-  // copied in (mapping the buffer would wait for the GPU to finish the
-  // previous frame's draws from it).
+  // Filled in memory of our own that stays from frame to frame, then copied
+  // in (mapping the buffer would wait for the GPU to finish the previous
+  // frame's draws from it).
   static std::vector<Single> Points;
-  Points.resize(Tree.ArcCount() * ArcPoints * 2);
-  Interleave(Tree, Points.data());
+  Points.resize(Tree.VertexFloats());
+  Tree.FillInto(Points.data());
   Vertices.Store(Points.data(), Points.size() * sizeof(Single), GL_STREAM_DRAW);
   Vertices.Stored(Key);
 }

@@ -23,6 +23,10 @@ struct TArcPoints {
   alignas(32) Single Y[Stride];
 };
 
+// The ArcPoints vertices of Points to XY, x and y side by side (the entries
+// past them are left alone).
+void InterleaveArc(const TArcPoints &Points, Single *XY);
+
 // Vertex i of the arc: (StartX + cx_i + CurlRadius, StartY + sy_i), each sum
 // formed in extended precision from the left and stored as Single.
 void ExactArcVertex(int i, Single StartX, Single StartY, Single Length, Single CurlRadius,
