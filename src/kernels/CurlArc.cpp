@@ -76,11 +76,22 @@ bool HasAvx2() {
   static const bool Has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
   return Has;
 }
+
+bool HasAvx512() {
+  static const bool Has = (__builtin_cpu_init(), __builtin_cpu_supports("avx512f") &&
+                                                     __builtin_cpu_supports("avx512dq") &&
+                                                     __builtin_cpu_supports("avx512vl"));
+  return Has;
+}
 }  // namespace
 #endif
 
 void ArcVertices(Single StartX, Single StartY, Single Length, Single CurlRadius, TArcPoints &Out) {
 #if defined(__x86_64__) || defined(__i386__)
+  if (HasAvx512()) {
+    ArcVerticesAvx512(StartX, StartY, Length, CurlRadius, Out);
+    return;
+  }
   if (HasAvx2()) {
     ArcVerticesAvx2(StartX, StartY, Length, CurlRadius, Out);
     return;
