@@ -33,7 +33,7 @@ struct TBranchArguments {
 
 class TBranchTree {
 public:
-  // Deepest tree that is buffered (2^17 - 1 drawing calls, 50 MB of
+  // Deepest tree that is buffered (2^17 - 1 drawing calls, 44 MB of
   // vertices); deeper ones are left to the plain recursion.
   static constexpr int DeepestBufferedDepth = 16;
 
