@@ -221,14 +221,26 @@ TEST(CurlArcTest, OffsetsEqualTheExtendedFormulaBitForBit) {
   EXPECT_EQ(Mismatches, 0u);
 }
 
-TEST(CurlArcTest, VerticesEqualTheExtendedFormulaOnBothPaths) {
+namespace {
+// Every way of computing the arcs' vertices this processor runs.
+std::vector<std::pair<const char *, TArcFiller>> ArcFillers() {
+  std::vector<std::pair<const char *, TArcFiller>> Fillers = {{"rotation", ArcVerticesByRotation}};
+  if (__builtin_cpu_supports("avx2")) Fillers.push_back({"avx2", ArcVerticesAvx2});
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+      __builtin_cpu_supports("avx512vl"))
+    Fillers.push_back({"avx512", ArcVerticesAvx512});
+  return Fillers;
+}
+}  // namespace
+
+TEST(CurlArcTest, VerticesEqualTheExtendedFormulaOnEveryPath) {
   // Start points across the view and beyond, where the sums round at every
   // scale, and radii as in the offsets test, including ones where the
   // double-precision bounds leave points in doubt.
   std::mt19937 Generator(9);
   std::uniform_real_distribution<double> LogRadius(-11, 3), LengthDraw(5, 800),
       StartDraw(-2000, 2000), LogStart(-30, 4);
-  const bool HasAvx2 = __builtin_cpu_supports("avx2");
+  const auto Fillers = ArcFillers();
   size_t Mismatches = 0;
   for (int n = 0; n < 20000; ++n) {
     const Single Length = static_cast<Single>(LengthDraw(Generator));
@@ -236,9 +248,9 @@ TEST(CurlArcTest, VerticesEqualTheExtendedFormulaOnBothPaths) {
     const Single X =
         static_cast<Single>(n % 2 ? StartDraw(Generator) : std::pow(10.0, LogStart(Generator)));
     const Single Y = static_cast<Single>(n % 3 ? StartDraw(Generator) : 0.0);
-    for (bool Avx2 : {false, HasAvx2}) {
+    for (const auto &[Name, Filler] : Fillers) {
       TArcPoints Points;
-      (Avx2 ? ArcVerticesAvx2 : ArcVerticesByRotation)(X, Y, Length, R, Points);
+      Filler(X, Y, Length, R, Points);
       for (int i = 0; i < ArcPoints; ++i) {
         Single PlainX, PlainY;
         ExactArcVertex(i, X, Y, Length, R, PlainX, PlainY);
@@ -246,7 +258,7 @@ TEST(CurlArcTest, VerticesEqualTheExtendedFormulaOnBothPaths) {
             std::memcmp(&PlainY, &Points.Y[i], sizeof(Single)) != 0) {
           if (++Mismatches < 5)
             ADD_FAILURE() << "start " << X << "," << Y << " length " << Length << " radius " << R
-                          << " point " << i << " avx2 " << Avx2;
+                          << " point " << i << " " << Name;
         }
       }
     }
@@ -274,11 +286,10 @@ TEST_F(BranchesTest, FastTreeEqualsThePlainRecursion) {
   Cases.push_back({100.5f, 7.25f, 300, 33.3f, 42});
   Cases.push_back({-50, 600, 90, 1e-3f, 1});  // curls of many turns
 
-  // One thread with the rotation loop; then the vector loops with the helper,
-  // and the same frame again from the kept tree.
+  // One thread with the rotation loop; then the widest vector loop with the
+  // helper, and the same frame again from the kept tree.
   TBranchTree Rotation(TTreeFilling{ArcVerticesByRotation, false});
-  TBranchTree Vector(
-      TTreeFilling{__builtin_cpu_supports("avx2") ? ArcVerticesAvx2 : ArcVerticesByRotation, true});
+  TBranchTree Vector(TTreeFilling{ArcFillers().back().second, true});
   TBranchTree *const Trees[] = {&Rotation, &Vector, &Vector};
   for (const Case &c : Cases) {
     RandSeed = c.Seed;

@@ -11,20 +11,24 @@
 #include "gl/VertexBatch.h"
 #include "platform/GlArrayCalls.h"
 
-TEST(GlArrayCallsTest, NeedsVersionOnePointFive) {
+TEST(GlArrayCallsTest, VersionsAreReadFromTheVersionString) {
+  // Arrays need GL 1.5; mapping a range of a buffer needs GL 3.0.
   const struct {
     const char *Version;
-    bool Has;
-  } Cases[] = {{"4.5 (Compatibility Profile) Mesa 22.3.6", true},
-               {"1.5 Recording", true},
-               {"2.1 Mesa", true},
-               {"1.4", false},
-               {"1.1.0", false},
-               {"", false},
-               {nullptr, false},
-               {"OpenGL ES 3.2", false}};
-  for (const auto &c : Cases)
-    EXPECT_EQ(HasGl15(c.Version), c.Has) << (c.Version ? c.Version : "null");
+    bool Has15, Has30;
+  } Cases[] = {{"4.5 (Compatibility Profile) Mesa 22.3.6", true, true},
+               {"3.0 Mesa", true, true},
+               {"1.5 Recording", true, false},
+               {"2.1 Mesa", true, false},
+               {"1.4", false, false},
+               {"1.1.0", false, false},
+               {"", false, false},
+               {nullptr, false, false},
+               {"OpenGL ES 3.2", false, false}};
+  for (const auto &c : Cases) {
+    EXPECT_EQ(HasGl15(c.Version), c.Has15) << (c.Version ? c.Version : "null");
+    EXPECT_EQ(HasGlVersion(c.Version, 3, 0), c.Has30) << (c.Version ? c.Version : "null");
+  }
 }
 
 namespace {

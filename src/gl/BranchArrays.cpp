@@ -76,28 +76,24 @@ void DrawStrips(TArrayBuffer &Vertices) {
   glColor4f(0, 0, 0, c.LastAlpha);
 }
 
-// The arcs' points, x and y side by side, in drawing order: each arc as the
-// helper thread finishes it.
-void Interleave(TBranchTree &Tree, Single *Out) {
-  for (size_t a = 0; a < Tree.ArcCount(); ++a) {
-    const TArcPoints &Points = Tree.Arc(a);
-    for (int i = 0; i < ArcPoints; ++i) {
-      *Out++ = Points.X[i];
-      *Out++ = Points.Y[i];
-    }
-  }
-}
-
+// The tree filled straight into the buffer's new storage where it can be
+// mapped, else into memory of our own that stays from frame to frame and
+// then copied in.
 void StoreTreeVertices(TBranchTree &Tree, TArrayBuffer &Vertices) {
   const TArrayBuffer::TKey Key = VertexKey(Tree.Arguments());
   if (Vertices.Holds(Key)) return;
-  // Interleaved in memory of our own that stays from frame to frame, then
-  // copied in (mapping the buffer would wait for the GPU to finish the
-  // previous frame's draws from it).
+  const size_t Bytes = Tree.VertexFloats() * sizeof(Single);
+  if (void *Mapped = Vertices.MapNew(Bytes, GL_STREAM_DRAW)) {
+    Tree.FillInto(static_cast<Single *>(Mapped));
+    if (Vertices.Unmap()) {
+      Vertices.Stored(Key);
+      return;
+    }
+  }
   static std::vector<Single> Points;
-  Points.resize(Tree.ArcCount() * ArcPoints * 2);
-  Interleave(Tree, Points.data());
-  Vertices.Store(Points.data(), Points.size() * sizeof(Single), GL_STREAM_DRAW);
+  Points.resize(Tree.VertexFloats());
+  Tree.FillInto(Points.data());
+  Vertices.Store(Points.data(), Bytes, GL_STREAM_DRAW);
   Vertices.Stored(Key);
 }
 }  // namespace

@@ -9,12 +9,12 @@
 #include "gl/VertexBatch.h"
 #include "kernels/BranchTree.h"
 
-// Draws the tree Tree has begun, storing its vertices in Vertices first
+// Draws the tree Tree has prepared, storing its vertices in Vertices first
 // unless they are there already. Needs the array entry points; leaves the
 // colour at the last arc's, as the plain calls do.
 void DrawTreeArrays(TBranchTree &Tree, TArrayBuffer &Vertices);
 
-// Stores the tree Tree has begun, its vertices in Vertices and its colours,
+// Stores the tree Tree has prepared, its vertices in Vertices and its colours,
 // without drawing.
 void StoreTree(TBranchTree &Tree, TArrayBuffer &Vertices);
 

@@ -29,6 +29,25 @@ void TArrayBuffer::Store(const void *Data, size_t Bytes, GLenum Usage) {
   Gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(Bytes), Data);
 }
 
+void *TArrayBuffer::MapNew(size_t Bytes, GLenum Usage) {
+  const TGlArrayCalls &Gl = *GlArrayCalls();
+  if (!Gl.MapBufferRange) return nullptr;
+  Bind();
+  HasKey = false;
+  if (Bytes != StoredBytes) {
+    Gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(Bytes), nullptr, Usage);
+    StoredBytes = Bytes;
+  }
+  // The contents are given up in the map itself rather than by storing no
+  // data first: Mesa then maps the storage in place once the GPU is done
+  // with it, where a buffer data call each frame got new storage, fresh
+  // pages to fault in, every time.
+  return Gl.MapBufferRange(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(Bytes),
+                           GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+}
+
+bool TArrayBuffer::Unmap() { return GlArrayCalls()->UnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE; }
+
 bool TArrayBuffer::Holds(const TKey &Key) const {
   const TGlArrayCalls *Gl = GlArrayCalls();
   return Gl && HasKey && StoredKey == Key && Name != 0 && Generation == Gl->Generation;

@@ -28,6 +28,14 @@ public:
   // every upload touches fresh memory each frame. (Writing part of a larger
   // storage is left alone: Mesa 22's no-op driver overruns its copy then.)
   void Store(const void *Data, size_t Bytes, GLenum Usage);
+  // Binds it and maps Bytes of it for writing only, its old contents given
+  // up, or gives null where the context cannot map buffers. A GPU still
+  // drawing from the old contents keeps them (the driver maps new storage),
+  // so nothing waits for it. Every map is unmapped before GL draws from it.
+  void *MapNew(size_t Bytes, GLenum Usage);
+  // Unmaps the storage MapNew mapped, with the buffer still bound; false when
+  // the driver lost its contents meanwhile (they are to be stored again).
+  bool Unmap();
   // Whether it holds what was stored under Key in this context.
   bool Holds(const TKey &Key) const;
   void Stored(const TKey &Key);

@@ -64,7 +64,6 @@ void TBranchTree::BuildShape(const TBranchArguments &Arguments) {
   uint32_t NextArc = 0;
   if (NodeCount > 0) BuildNode(0, NextArc);
   EndSeed = RandSeed;
-  Arcs.resize(2 * NodeCount);
 
   TaskDepth = NodeCount < SmallestSharedTree ? Deepest + 1 : std::min(DeepestTaskRoot, Deepest);
   ShapeLength = Arguments.Length;
@@ -84,29 +83,51 @@ void TBranchTree::BuildNode(int Depth, uint32_t &NextArc) {
   Random(400);  // unused, but it advances the generator
 }
 
-bool TBranchTree::Begin(const TBranchArguments &Arguments) {
+bool TBranchTree::Prepare(const TBranchArguments &Arguments) {
   End();
   const bool SameShape = HasShape &&
                          std::memcmp(&ShapeLength, &Arguments.Length, sizeof(Single)) == 0 &&
                          ShapeSeed == Arguments.Seed;
   if (!SameShape) BuildShape(Arguments);
   if (!HasShape) return false;
-  if (Filled && SameBits(Last, Arguments)) {
-    ReadyEnd = Arcs.size();
-    return true;
-  }
+  if (Filled && SameBits(Last, Arguments)) return true;
   Filled = false;
   Last = Arguments;
   DepthAlpha.resize(DepthLength.size());
   for (size_t Depth = 0; Depth < DepthLength.size(); ++Depth)
     DepthAlpha[Depth] = static_cast<Single>(Extended(DepthLength[Depth]) / Arguments.FullLength);
+  return true;
+}
 
-  // The levels above the task roots first, on this thread; then the
-  // sub-trees below them, shared with the helper.
+bool TBranchTree::Begin(const TBranchArguments &Arguments) {
+  if (!Prepare(Arguments)) return false;
+  if (Filled) {
+    ReadyEnd = ArcCount();
+    return true;
+  }
+  OwnVertices.resize(VertexFloats());
+  StartFilling(OwnVertices.data());
+  return true;
+}
+
+void TBranchTree::FillInto(Single *Vertices) {
+  // The tree's own buffer is not filled, so it no longer holds these
+  // arguments' vertices should it have.
+  Filled = false;
+  StartFilling(Vertices);
+  while (ClaimAndRunTask()) {
+  }
+  End();
+}
+
+// The levels above the task roots first, on this thread; then the sub-trees
+// below them, shared with the helper.
+void TBranchTree::StartFilling(Single *Vertices) {
+  Target = Vertices;
   Tasks.clear();
   ReadyEnd = 0;
   WaitTask = 0;
-  if (!Nodes.empty()) Fill<true>(0, Arguments.StartX, Arguments.StartY, Arguments.CurlRadius);
+  if (!Nodes.empty()) Fill<true>(0, Last.StartX, Last.StartY, Last.CurlRadius);
   TaskDone.reset(new std::atomic<bool>[Tasks.size()]);
   for (size_t t = 0; t < Tasks.size(); ++t) TaskDone[t].store(false, std::memory_order_relaxed);
   NextTask.store(0, std::memory_order_relaxed);
@@ -117,7 +138,6 @@ bool TBranchTree::Begin(const TBranchArguments &Arguments) {
       }
     });
   }
-  return true;
 }
 
 void TBranchTree::End() {
@@ -144,16 +164,22 @@ void TBranchTree::Fill(uint32_t Node, Single StartX, Single StartY, Single CurlR
     return;
   }
   const Single Length = DepthLength[n.Depth];
-  TArcPoints &First = Arcs[n.FirstArc];
+  TArcPoints First;
   Filling.Arcs(StartX, StartY, Length, CurlRadius, First);
+  Store(n.FirstArc, First);
   if (n.Depth < Deepest)
     Fill<MakeTasks>(Node + 1, First.X[ArcSegments], First.Y[ArcSegments], CurlRadius);
   const Single Reduced = ReducedRadius(CurlRadius, n.Draw);
-  TArcPoints &Second = Arcs[n.SecondArc];
+  TArcPoints Second;
   Filling.Arcs(StartX, StartY, Length, Reduced, Second);
+  Store(n.SecondArc, Second);
   if (n.Depth < Deepest)
     Fill<MakeTasks>(Node + 1 + NodesBelow[n.Depth + 1], Second.X[ArcSegments],
                     Second.Y[ArcSegments], Reduced);
+}
+
+void TBranchTree::Store(uint32_t Arc, const TArcPoints &Points) {
+  InterleaveArc(Points, Target + size_t(Arc) * ArcFloats);
 }
 
 void TBranchTree::RunTask(size_t Task) {
@@ -180,8 +206,8 @@ void TBranchTree::WaitForArc(size_t Index) {
       ReadyEnd = Tasks[WaitTask++].End;
     } else {
       // The arcs of the upper levels before the next piece are filled.
-      ReadyEnd = WaitTask < Tasks.size() ? Tasks[WaitTask].Begin : Arcs.size();
+      ReadyEnd = WaitTask < Tasks.size() ? Tasks[WaitTask].Begin : ArcCount();
     }
   }
-  if (ReadyEnd == Arcs.size()) Filled = true;
+  if (ReadyEnd == ArcCount()) Filled = true;
 }

@@ -1,10 +1,12 @@
 // The branch tree computed ahead of its drawing calls. The shape of the
 // recursion (which arcs come in which order, at which depth, with which
 // random radius factor) depends only on the top length and the seed, so it
-// is kept while those stay. The vertices of every arc are filled into a
-// buffer in drawing order, by the drawing thread and a helper thread
-// together, while the drawing thread hands the finished arcs to GL; a frame
-// with the same arguments as the last one reuses the buffer.
+// is kept while those stay. The vertices of every arc are filled in drawing
+// order, x and y side by side, by the drawing thread and a helper thread
+// together: into the tree's own buffer while the drawing thread hands the
+// finished arcs on (a frame with the same arguments as the last one reuses
+// that buffer), or straight into memory of the caller's, such as a mapped
+// GL buffer, with no copy in between.
 #pragma once
 
 #include <atomic>
@@ -31,7 +33,7 @@ struct TBranchArguments {
 
 class TBranchTree {
 public:
-  // Deepest tree that is buffered (2^17 - 1 drawing calls, 50 MB of
+  // Deepest tree that is buffered (2^17 - 1 drawing calls, 44 MB of
   // vertices); deeper ones are left to the plain recursion.
   static constexpr int DeepestBufferedDepth = 16;
 
@@ -40,15 +42,25 @@ public:
   TBranchTree(const TBranchTree &) = delete;
   TBranchTree &operator=(const TBranchTree &) = delete;
 
-  // Starts filling the tree of these arguments; false (and nothing started)
-  // when it is too deep to buffer. Every Begin is followed by End.
+  // Starts filling the tree of these arguments into the tree's own buffer;
+  // false (and nothing started) when it is too deep to buffer. Every Begin
+  // is followed by End.
   bool Begin(const TBranchArguments &Arguments);
-  size_t ArcCount() const { return Arcs.size(); }
-  // Arc Index in drawing order, once filled (earlier arcs first): helps to
-  // fill it if it is not yet.
-  const TArcPoints &Arc(size_t Index) {
+  // Readies the tree of these arguments (its shape and alphas) without
+  // filling it; false when it is too deep to buffer.
+  bool Prepare(const TBranchArguments &Arguments);
+  // Fills the tree Prepare readied into Vertices (VertexFloats() of them, x
+  // and y of each vertex side by side, in drawing order), with the helper,
+  // and returns once all are written. Vertices is only written, never read.
+  void FillInto(Single *Vertices);
+  size_t ArcCount() const { return ArcDepth.size(); }
+  size_t VertexFloats() const { return ArcCount() * ArcFloats; }
+  // Arc Index in drawing order after Begin, once filled (earlier arcs first):
+  // helps to fill it if it is not yet. Its ArcPoints vertices, x and y side
+  // by side.
+  const Single *Arc(size_t Index) {
     if (Index >= ReadyEnd) WaitForArc(Index);
-    return Arcs[Index];
+    return &OwnVertices[Index * ArcFloats];
   }
   // The alpha of arc Index: its branch's length over the top length.
   Single Alpha(size_t Index) const { return DepthAlpha[ArcDepth[Index]]; }
@@ -58,6 +70,8 @@ public:
   uint32_t FinalSeed() const { return EndSeed; }
   // Waits until the helper has left this tree's work.
   void End();
+
+  static constexpr size_t ArcFloats = 2 * ArcPoints;
 
 private:
   struct TNode {
@@ -74,6 +88,9 @@ private:
   };
 
   void BuildShape(const TBranchArguments &Arguments);
+  void StartFilling(Single *Vertices);
+  // Writes the points of arc Arc to the target, x and y side by side.
+  void Store(uint32_t Arc, const TArcPoints &Points);
   void BuildNode(int Depth, uint32_t &NextArc);
   template <bool MakeTasks>
   void Fill(uint32_t Node, Single StartX, Single StartY, Single CurlRadius);
@@ -94,11 +111,12 @@ private:
   std::vector<TNode> Nodes;          // in the recursion's order
   std::vector<uint8_t> ArcDepth;     // per arc in drawing order
 
-  // Vertices, kept while all the arguments stay.
+  // The tree's own vertices, kept while all the arguments stay.
   bool Filled = false;
   TBranchArguments Last{};
   std::vector<Single> DepthAlpha;
-  std::vector<TArcPoints> Arcs;
+  std::vector<Single> OwnVertices;
+  Single *Target = nullptr;  // where the arcs are being filled
   std::vector<TTask> Tasks;
   std::unique_ptr<std::atomic<bool>[]> TaskDone;
   std::atomic<size_t> NextTask{0};

@@ -1,6 +1,9 @@
 #include "kernels/CurlArc.h"
 
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // The extended-precision sine and cosine cost far more than the rest of the
 // tree, so the angles are stepped by a rotation in double precision instead.
@@ -73,11 +76,22 @@ bool HasAvx2() {
   static const bool Has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
   return Has;
 }
+
+bool HasAvx512() {
+  static const bool Has = (__builtin_cpu_init(), __builtin_cpu_supports("avx512f") &&
+                                                     __builtin_cpu_supports("avx512dq") &&
+                                                     __builtin_cpu_supports("avx512vl"));
+  return Has;
+}
 }  // namespace
 #endif
 
 void ArcVertices(Single StartX, Single StartY, Single Length, Single CurlRadius, TArcPoints &Out) {
 #if defined(__x86_64__) || defined(__i386__)
+  if (HasAvx512()) {
+    ArcVerticesAvx512(StartX, StartY, Length, CurlRadius, Out);
+    return;
+  }
   if (HasAvx2()) {
     ArcVerticesAvx2(StartX, StartY, Length, CurlRadius, Out);
     return;
@@ -93,5 +107,21 @@ void ArcVerticesByRotation(Single StartX, Single StartY, Single Length, Single C
   for (int i = 0; i < ArcPoints; ++i) {
     Out.X[i] = VertexX(StartX, cx[i], CurlRadius);
     Out.Y[i] = VertexY(StartY, sy[i]);
+  }
+}
+
+// Straight after an arc is computed, while its points are in the cache.
+void InterleaveArc(const TArcPoints &Points, Single *XY) {
+  int i = 0;
+#if defined(__SSE2__)
+  for (; i + 4 <= ArcPoints; i += 4) {
+    const __m128 x = _mm_load_ps(Points.X + i), y = _mm_load_ps(Points.Y + i);
+    _mm_storeu_ps(XY + 2 * i, _mm_unpacklo_ps(x, y));
+    _mm_storeu_ps(XY + 2 * i + 4, _mm_unpackhi_ps(x, y));
+  }
+#endif
+  for (; i < ArcPoints; ++i) {
+    XY[2 * i] = Points.X[i];
+    XY[2 * i + 1] = Points.Y[i];
   }
 }

@@ -23,23 +23,35 @@ struct TArcPoints {
   alignas(32) Single Y[Stride];
 };
 
+// The ArcPoints vertices of Points to XY, x and y side by side (the entries
+// past them are left alone).
+void InterleaveArc(const TArcPoints &Points, Single *XY);
+
 // Vertex i of the arc: (StartX + cx_i + CurlRadius, StartY + sy_i), each sum
 // formed in extended precision from the left and stored as Single.
 void ExactArcVertex(int i, Single StartX, Single StartY, Single Length, Single CurlRadius,
                     Single &X, Single &Y);
 
-// All ArcPoints vertices of the arc, bit for bit those of ExactArcVertex: four
-// points at a time with AVX2 where the processor has it, else by the rotation
-// of ArcOffsets.
+// All ArcPoints vertices of the arc, bit for bit those of ExactArcVertex:
+// eight points at a time with AVX-512 where the processor has it, four with
+// AVX2, else by the rotation of ArcOffsets.
 void ArcVertices(Single StartX, Single StartY, Single Length, Single CurlRadius, TArcPoints &Out);
 using TArcFiller = void (*)(Single StartX, Single StartY, Single Length, Single CurlRadius,
                             TArcPoints &Out);
 
-// The two ways ArcVertices takes, the same bytes each: the rotation, which
-// every processor runs, and the AVX2 loop (CurlArcAvx2.cpp).
+// The ways ArcVertices takes, the same bytes each: the rotation, which every
+// processor runs, the AVX2 loop (CurlArcAvx2.cpp) and the AVX-512 loop
+// (CurlArcAvx512.cpp).
 void ArcVerticesByRotation(Single StartX, Single StartY, Single Length, Single CurlRadius,
                            TArcPoints &Out);
 #if defined(__x86_64__) || defined(__i386__)
 void ArcVerticesAvx2(Single StartX, Single StartY, Single Length, Single CurlRadius,
                      TArcPoints &Out);
+void ArcVerticesAvx512(Single StartX, Single StartY, Single Length, Single CurlRadius,
+                       TArcPoints &Out);
+// Vertex i where the vector loops' bounds leave it in doubt, exactly as
+// ExactArcVertex gives it (through the angle reduced in extended precision
+// where that settles it, else the extended formula itself). Needs AVX2.
+void ArcVertexInDoubt(int i, Single StartX, Single StartY, Single Length, Single CurlRadius,
+                      Single &X, Single &Y);
 #endif

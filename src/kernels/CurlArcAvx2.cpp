@@ -18,18 +18,12 @@
 #pragma GCC push_options
 #pragma GCC target("avx2")
 
+// Compiled for the target above.
+#include "kernels/CurlArcSeries.h"
+
 namespace {
 using D = __m256d;
 using S = __m128;
-
-// pi / 2 in three parts; the first two have 33 significant bits, so their
-// products with a quadrant count below 2^20 are exact.
-constexpr double HalfPi1 = 0x1.921fb544p+0;
-constexpr double HalfPi2 = 0x1.0b4611a6p-34;
-constexpr double HalfPi3 = 0x1.3198a2e037073p-69;
-constexpr double TwoOverPi = 0x1.45f306dc9c883p-1;
-// Sweeps below this keep the quadrant counts below 2^19.
-constexpr double LongestSweep = 0x1p19;
 
 // The plain formula's first point, at exactly pi.
 const double CosPi = static_cast<double>(std::cos(Pi));
@@ -41,28 +35,6 @@ D Sub(D a, D b) { return _mm256_sub_pd(a, b); }
 D Mul(D a, D b) { return _mm256_mul_pd(a, b); }
 D Abs(D a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
 D Equal(D a, double b) { return _mm256_cmp_pd(a, Set(b), _CMP_EQ_OQ); }
-
-// cos r and sin r for |r| up to a little beyond pi/4, within 2^-50 (the
-// Taylor series' tails are below 2^-54 there). Lanes are D or double.
-template <class T, class Ops>
-void SinCosSeries(T r, T &SinR, T &CosR) {
-  // Estrin's scheme: the terms in pairs, so the chain of dependent
-  // operations stays short.
-  const T z = Ops::Mul(r, r), z2 = Ops::Mul(z, z), z4 = Ops::Mul(z2, z2);
-  auto Pair = [z](double a, double b) { return Ops::Add(Ops::Set(a), Ops::Mul(Ops::Set(b), z)); };
-  // sin r = r + r z (s0 + s1 z + ... + s6 z^6)
-  const T Ps = Ops::Add(
-      Ops::Add(Pair(-1.0 / 6.0, 1.0 / 120.0), Ops::Mul(z2, Pair(-1.0 / 5040.0, 1.0 / 362880.0))),
-      Ops::Mul(z4, Ops::Add(Pair(-1.0 / 39916800.0, 1.0 / 6227020800.0),
-                            Ops::Mul(z2, Ops::Set(-1.0 / 1307674368000.0)))));
-  SinR = Ops::Add(r, Ops::Mul(Ops::Mul(r, z), Ps));
-  // cos r = 1 - z / 2 + z^2 (c0 + c1 z + ... + c6 z^6)
-  const T Pc = Ops::Add(
-      Ops::Add(Pair(1.0 / 24.0, -1.0 / 720.0), Ops::Mul(z2, Pair(1.0 / 40320.0, -1.0 / 3628800.0))),
-      Ops::Mul(z4, Ops::Add(Pair(1.0 / 479001600.0, -1.0 / 87178291200.0),
-                            Ops::Mul(z2, Ops::Set(1.0 / 20922789888000.0)))));
-  CosR = Ops::Add(Ops::Sub(Ops::Set(1), Ops::Mul(z, Ops::Set(0.5))), Ops::Mul(z2, Pc));
-}
 
 struct TVectorOps {
   static D Set(double x) { return ::Set(x); }
@@ -151,10 +123,15 @@ bool ExtendedAnglePoint(int i, Single StartX, Single StartY, Single Length, Sing
 // A point the vector loop left in doubt.
 void SlowPoint(int i, Single StartX, Single StartY, Single Length, Single CurlRadius,
                TArcPoints &Out) {
-  if (!ExtendedAnglePoint(i, StartX, StartY, Length, CurlRadius, Out.X[i], Out.Y[i]))
-    ExactArcVertex(i, StartX, StartY, Length, CurlRadius, Out.X[i], Out.Y[i]);
+  ArcVertexInDoubt(i, StartX, StartY, Length, CurlRadius, Out.X[i], Out.Y[i]);
 }
 }  // namespace
+
+void ArcVertexInDoubt(int i, Single StartX, Single StartY, Single Length, Single CurlRadius,
+                      Single &X, Single &Y) {
+  if (!ExtendedAnglePoint(i, StartX, StartY, Length, CurlRadius, X, Y))
+    ExactArcVertex(i, StartX, StartY, Length, CurlRadius, X, Y);
+}
 
 // Points 0 to 3 directly; the angle of four steps by doubling that of point
 // 2; the later points by turning the group four points back through it.

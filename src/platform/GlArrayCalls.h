@@ -19,13 +19,17 @@ struct TGlArrayCalls {
   PFNGLBINDBUFFERPROC BindBuffer = nullptr;
   PFNGLBUFFERDATAPROC BufferData = nullptr;
   PFNGLBUFFERSUBDATAPROC BufferSubData = nullptr;
+  // Writing a buffer's storage in place: looked up too, but not needed (null
+  // where the context lacks them); without them every store is a copy.
+  PFNGLMAPBUFFERRANGEPROC MapBufferRange = nullptr;
+  PFNGLUNMAPBUFFERPROC UnmapBuffer = nullptr;
   // Counts the look-ups: buffer names made under an earlier one belong to a
   // context that may be gone, so their holders make new ones.
   uint32_t Generation = 0;
 };
 
 // Looks the entry points up for the context now current. They are used only
-// when the context reports GL 1.5 or later, every one is found and
+// when the context reports GL 1.5 or later, every needed one is found and
 // QUILLMOOR_GL_CALLS is not "immediate"; otherwise none is. A null Lookup
 // leaves none.
 void LoadGlArrayCalls(TGlProcLookup Lookup);
@@ -33,8 +37,10 @@ void LoadGlArrayCalls(TGlProcLookup Lookup);
 // calls (glBegin, glVertex, glEnd) instead.
 const TGlArrayCalls *GlArrayCalls();
 
-// Whether a context that reports Version (GL_VERSION) has GL 1.5.
+// Whether a context that reports Version (GL_VERSION) has GL 1.5, or the
+// version LeastMajor.LeastMinor.
 bool HasGl15(const char *Version);
+bool HasGlVersion(const char *Version, int LeastMajor, int LeastMinor);
 
 // The environment variable that forces the GL 1.1 calls ("immediate").
 constexpr const char *GlCallsVariable = "QUILLMOOR_GL_CALLS";

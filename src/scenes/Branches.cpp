@@ -54,7 +54,15 @@ void VisitArcs(TBranchTree &Computed, Single StartX, Single StartY, Single Lengt
     VisitRecursively(StartX, StartY, Length, FullLength, CurlRadius, Visit);
     return;
   }
-  for (size_t a = 0; a < Computed.ArcCount(); ++a) Visit(Computed.Arc(a), Computed.Alpha(a));
+  TArcPoints Points;
+  for (size_t a = 0; a < Computed.ArcCount(); ++a) {
+    const Single *XY = Computed.Arc(a);
+    for (int i = 0; i < ArcPoints; ++i) {
+      Points.X[i] = XY[2 * i];
+      Points.Y[i] = XY[2 * i + 1];
+    }
+    Visit(Points, Computed.Alpha(a));
+  }
   RandSeed = Computed.FinalSeed();
   Computed.End();
 }
@@ -87,13 +95,12 @@ void DrawBranches(TBranchTree &Computed, TArrayBuffer &Vertices, Single StartX, 
     VisitArcs(Computed, StartX, StartY, Length, FullLength, CurlRadius, DrawArc);
     return;
   }
-  if (!Computed.Begin({StartX, StartY, Length, FullLength, CurlRadius, RandSeed})) {
+  if (!Computed.Prepare({StartX, StartY, Length, FullLength, CurlRadius, RandSeed})) {
     VisitRecursively(StartX, StartY, Length, FullLength, CurlRadius, DrawArc);
     return;
   }
   DrawTreeArrays(Computed, Vertices);
   RandSeed = Computed.FinalSeed();
-  Computed.End();
 }
 
 void BuildBranchList(TFilm &Film) {
@@ -102,11 +109,10 @@ void BuildBranchList(TFilm &Film) {
   RandSeed = a.Seed;
   Branches.ListInBuffer = false;
   TBranchTree &Computed = Branches.Tree;
-  if (GlArrayCalls() && Computed.Begin(a)) {
+  if (GlArrayCalls() && Computed.Prepare(a)) {
     StoreTree(Computed, Branches.ListVertices);
     GlArrayCalls()->BindBuffer(GL_ARRAY_BUFFER, 0);
     RandSeed = Computed.FinalSeed();
-    Computed.End();
     Branches.ListArguments = a;
     Branches.ListInBuffer = true;
     return;
@@ -128,9 +134,6 @@ void DrawBranchList(TFilm &Film) {
   if (DrawStoredTree(Branches.ListArguments, Branches.ListVertices)) return;
   TBranchTree &Computed = Branches.Tree;
   const uint32_t Seed = RandSeed;
-  if (Computed.Begin(Branches.ListArguments)) {
-    DrawTreeArrays(Computed, Branches.ListVertices);
-    Computed.End();
-  }
+  if (Computed.Prepare(Branches.ListArguments)) DrawTreeArrays(Computed, Branches.ListVertices);
   RandSeed = Seed;
 }
